@@ -1,0 +1,41 @@
+#pragma once
+// Error codes of the machine's services, numbered as the old BASIC runtime numbered them.
+// The split matters to the game: codes above 10 are file and data errors (the player is told
+// which file is bad); codes up to 10 are a missing screen mode or a table overflow.
+#include <stdexcept>
+#include <string>
+
+namespace tob {
+
+enum ErrorCode : int {
+  kIllegalFunctionCall = 5,   // e.g. a screen mode the display does not have
+  kSubscriptOutOfRange = 9,   // a table too small for what was read into it
+  kTypeMismatch = 13,         // a number field that is not a number
+  kBadFileNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kInputPastEnd = 62,
+  kBadFileName = 64,
+  kPermissionDenied = 70,
+  kPathNotFound = 76,
+};
+
+// Thrown by a machine service that fails; the game's error handlers catch it.
+class MachineError : public std::runtime_error {
+ public:
+  MachineError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// Thrown to end the program from anywhere (the game's shut-down, a closed window, a signal).
+// main() catches it and returns the status.
+struct ProgramExit {
+  int status = 0;
+};
+
+}  // namespace tob

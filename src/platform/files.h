@@ -1,0 +1,105 @@
+#pragma once
+// Files in the game's folder: sequential text read field by field, sequential text written as
+// quoted texts and plain numbers, and binary reads at byte positions. Failures throw
+// MachineError with the codes of platform/errors.h.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tob {
+
+class Trace;
+
+class Files {
+ public:
+  explicit Files(std::filesystem::path folder = ".", Trace* trace = nullptr);
+  const std::filesystem::path& folder() const { return folder_; }
+  void set_folder(std::filesystem::path folder) { folder_ = std::move(folder); }
+  // The path of a file of the folder. Only plain file names are accepted (no separators, no
+  // "..", not empty): anything else throws MachineError(kBadFileName).
+  std::filesystem::path Resolve(std::string_view name) const;
+  bool Exists(std::string_view name) const;
+  Trace* trace() const { return trace_; }
+
+ private:
+  std::filesystem::path folder_;
+  Trace* trace_;
+};
+
+// Field syntax: a field ends at a comma or a line end (CR LF, LF or CR); blanks before a field
+// are skipped; a field beginning with a double quote runs to the next double quote (commas and
+// line ends inside belong to it) and whatever follows up to the separator is dropped; an
+// unquoted field loses its trailing blanks. A Ctrl+Z byte ends the file.
+class FieldReader {
+ public:
+  // Throws MachineError(kFileNotFound) when the file does not exist.
+  FieldReader(const Files& files, std::string_view name);
+  ~FieldReader();
+  FieldReader(const FieldReader&) = delete;
+  FieldReader& operator=(const FieldReader&) = delete;
+
+  // Throws MachineError(kInputPastEnd) when nothing remains.
+  std::string ReadField();
+  // A number field (leading sign, digits, point, exponent). Throws kTypeMismatch for text that is
+  // not a number, kInputPastEnd at the end.
+  double ReadNumber();
+  // A number field rounded half to even into 16 bits; throws kTypeMismatch outside -32768..32767.
+  int16_t ReadInt16();
+  // True when nothing but line ends and a Ctrl+Z remains.
+  bool AtEnd() const;
+  void Close();
+
+ private:
+  std::string data_;
+  std::size_t pos_ = 0;
+  bool open_ = false;
+};
+
+// Writes one line after another: fields separated by commas, texts in double quotes, numbers
+// plain, lines ended CR LF. The text goes to a temporary file beside the target, which Commit()
+// puts in place in one step, so the old file stays whole until the new one is complete.
+class FieldWriter {
+ public:
+  // Throws MachineError(kPathNotFound, kPermissionDenied...) when the file cannot be created.
+  FieldWriter(const Files& files, std::string_view name);
+  ~FieldWriter();  // without Commit(): the temporary file is removed, the old file kept
+  FieldWriter(const FieldWriter&) = delete;
+  FieldWriter& operator=(const FieldWriter&) = delete;
+
+  void WriteText(std::string_view text);
+  void WriteNumber(double value);  // 40, -3, .5 (as BASIC writes them)
+  void EndLine();
+  // Flushes, syncs and renames over the target. Throws kDiskFull or kDeviceIoError.
+  void Commit();
+
+ private:
+  void Separator();
+  const Files& files_;
+  std::string name_;
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  std::FILE* file_ = nullptr;
+  bool line_started_ = false;
+  bool committed_ = false;
+};
+
+class BinaryFile {
+ public:
+  // Throws MachineError(kFileNotFound).
+  BinaryFile(const Files& files, std::string_view name);
+  ~BinaryFile();
+  BinaryFile(const BinaryFile&) = delete;
+  BinaryFile& operator=(const BinaryFile&) = delete;
+  uint64_t Size() const { return size_; }
+  // Reads up to n bytes at byte position pos (0-based); returns how many were read (fewer at
+  // the end of the file), the rest of buf is zero-filled.
+  std::size_t ReadAt(uint64_t pos, void* buf, std::size_t n);
+
+ private:
+  std::FILE* file_ = nullptr;
+  uint64_t size_ = 0;
+};
+
+}  // namespace tob

@@ -1,0 +1,97 @@
+#pragma once
+// The PC the game runs on. The game and its libraries talk only to this object; a Host (the
+// SDL2 window or the headless runner) supplies time, input, picture and sound.
+//
+// The one rule for every layer above: a loop that waits for the clock, a key or a click calls
+// machine.Idle() once per pass. The window backend sleeps there; the headless backend advances
+// its virtual clock by one tick and feeds its script, so waiting costs no real time.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "platform/trace.h"
+
+namespace tob {
+
+class Machine;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Seconds since the machine started: real time for the window, virtual time headless.
+  virtual double Now() = 0;
+  // Called by Machine::Idle(): take input into the machine, present the picture if it changed,
+  // then wait a little (window) or let one clock tick pass (headless). May throw ProgramExit.
+  virtual void Idle(Machine& machine) = 0;
+  // A tone has been scheduled on the speaker.
+  virtual void OnTone(const ToneEvent&) {}
+};
+
+struct MachineOptions {
+  std::string command_line;           // the text after the program name
+  std::filesystem::path folder = ".";  // where the data files are
+  double start_time_of_day = -1;      // seconds since midnight; below 0: the host's local time
+  Date start_date{};                  // used when start_time_of_day >= 0
+  bool has_graphics_mode = true;
+  bool has_palette_registers = true;
+  MouseVector mouse_vector = MouseVector::kDriver;
+  uint16_t mouse_buttons = 2;
+};
+
+class Machine {
+ public:
+  Machine(Host& host, const MachineOptions& options);
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Screen& screen() { return screen_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Speaker& speaker() { return speaker_; }
+  Clock& clock() { return clock_; }
+  MouseDriver& mouse() { return mouse_; }
+  Files& files() { return files_; }
+  Random& random() { return random_; }
+  Trace& trace() { return trace_; }
+  Host& host() { return host_; }
+  const std::string& command_line() const { return command_line_; }
+
+  // See the rule at the top of this file.
+  void Idle();
+
+  // The periodic event (the game's music every 5 seconds). The handler runs only from
+  // ServePeriodic(), which the game and the drawing and font libraries call between their
+  // steps; the utility and mouse libraries never call it, so their waits hold it back.
+  void SetPeriodicHandler(double period_seconds, std::function<void()> handler);
+  void EnablePeriodic(bool enabled);  // enabling starts the period anew
+  bool periodic_enabled() const { return periodic_enabled_; }
+  void ServePeriodic();
+
+ private:
+  Host& host_;
+  Trace trace_;
+  Clock clock_;
+  Screen screen_;
+  Keyboard keyboard_;
+  Speaker speaker_;
+  MouseDriver mouse_;
+  Files files_;
+  Random random_;
+  std::string command_line_;
+  double period_ = 5;
+  double next_due_ = 0;
+  bool periodic_enabled_ = false;
+  bool in_handler_ = false;
+  std::function<void()> handler_;
+};
+
+}  // namespace tob

@@ -1,0 +1,136 @@
+#pragma once
+// The EGA screen: two graphics pages of 640 x 350 attributes (0..15) shown through 16 palette
+// registers, text cells of 8 x 14 pixels on the graphics screen, and the 80 x 25 / 40 x 25 text
+// modes. The game reads its board back from these pixels, so every operation here is exact and
+// deterministic; the backends only turn the shown screen into colours.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ega.h"
+
+namespace tob {
+
+class Trace;
+
+enum class ScreenMode { kText80, kText40, kGraphics };
+
+class Screen {
+ public:
+  explicit Screen(Trace* trace = nullptr);
+
+  // What the display can do; the headless runner models lesser displays with these.
+  void SetDisplayCaps(bool has_graphics_mode, bool has_palette_registers);
+
+  // --- Modes and pages -----------------------------------------------------------------------
+  // Selects 640 x 350 x 16 with the given drawn and shown pages (0 or 1). Coming from a text
+  // mode clears both pages and restores the default EGA palette; reselecting it while already
+  // in graphics mode only changes the pages and keeps their pictures. Throws
+  // MachineError(kIllegalFunctionCall) when the display has no such mode.
+  void SetGraphicsMode(int drawn_page, int shown_page);
+  // Selects the 80- or 40-column text mode: cells blank in 7 on 0, cursor at 1,1, visible.
+  void SetTextMode(int columns);
+  ScreenMode mode() const { return mode_; }
+  int drawn_page() const { return drawn_; }
+  int shown_page() const { return shown_; }
+  int text_columns() const;  // 80 in graphics mode and text80, 40 in text40
+
+  // Loads all 16 palette registers from registers[0..15] (EGA 6-bit colours). Returns false,
+  // changing nothing, when the display has no palette registers.
+  bool LoadPalette(const int16_t* registers);
+  const std::array<uint8_t, 16>& palette() const { return palette_; }
+
+  void CopyPage(int from, int to);  // pixels and text shadow
+  void ClearPage(int page);         // attribute 0, shadow blank
+  // Clears what text output goes to: the drawn page in graphics mode (to 0), the text cells in
+  // the current background colour in a text mode. The cursor goes to row 1, column 1.
+  void Clear();
+
+  // --- Pixels, on the drawn page; all silently clipped at the screen edge -------------------
+  void SetPixel(int x, int y, int colour);
+  int GetPixel(int x, int y) const;  // -1 outside the screen
+  int GetPixelOnPage(int page, int x, int y) const;
+  // Style: a 16-pixel pattern repeating from its most significant bit; a 0 bit leaves the pixel.
+  void Line(int x1, int y1, int x2, int y2, int colour, uint16_t style = 0xFFFF);
+  void Box(int x1, int y1, int x2, int y2, int colour, uint16_t style = 0xFFFF);
+  void FilledBox(int x1, int y1, int x2, int y2, int colour);
+  // Aspect is vertical / horizontal radius: below 1 the radius is the horizontal one, above 1
+  // the vertical one.
+  void Ellipse(int cx, int cy, double radius, int colour, double aspect = kDefaultAspect);
+  // Fills the region around the seed up to pixels of the border colour. A seed on the border
+  // fills nothing; fill equal to border works.
+  void FloodFill(int x, int y, int fill, int border);
+  // Like FloodFill, with a pattern chosen by the tile number instead of one colour.
+  void TiledFill(int x, int y, int tile, int border);
+
+  // --- Text ----------------------------------------------------------------------------------
+  // Rows 1..25, columns 1..text_columns(); out-of-range values are clamped.
+  void Locate(int row, int col);
+  int cursor_row() const { return row_; }
+  int cursor_col() const { return col_; }
+  void SetTextColour(int foreground, int background);
+  int text_foreground() const { return fg_; }
+  int text_background() const { return bg_; }
+  // Writes code page 437 bytes at the cursor and advances it. In graphics mode each glyph
+  // replaces its 8 x 14 cell on the drawn page, in the foreground attribute over 0. At the end of
+  // a row the cursor goes to the next row; writing the last cell of row 25 never scrolls.
+  void Print(std::string_view cp437);
+  void SetCursorVisible(bool visible);
+  bool cursor_visible() const { return cursor_visible_; }
+  void SetCursorShape(int start_line, int end_line);
+  int cursor_start() const { return cursor_start_; }
+  int cursor_end() const { return cursor_end_; }
+
+  // --- Text shadow: the character last printed in each cell -----------------------------------
+  // Graphics mode: per page. Text modes: the text screen (page argument ignored).
+  int CharAt(int page, int row, int col) const;  // byte value; 32 for a never-written cell
+  int ColourAt(int page, int row, int col) const;  // foreground of the last print there
+  std::string RowText(int page, int row) const;  // all columns of the row
+  std::string ShownRowText(int row) const;
+
+  // --- Presentation --------------------------------------------------------------------------
+  // Changes whenever anything that could alter the shown picture changes.
+  uint64_t generation() const { return generation_; }
+  // The shown screen as 0x00RRGGBB, 640 x 350, row by row. cursor_on draws the text-mode cursor.
+  void RenderRgb(uint32_t* out, bool cursor_on = false) const;
+
+  const uint8_t* page_pixels(int page) const { return pages_[page].data(); }
+
+ private:
+  struct Cell {
+    uint8_t ch = 32;
+    uint8_t fg = 7;
+    uint8_t bg = 0;
+  };
+  void Touch() { ++generation_; }
+  void PutGlyph(int row, int col, uint8_t ch);
+
+  Trace* trace_;
+  bool has_graphics_ = true;
+  bool has_palette_ = true;
+  ScreenMode mode_ = ScreenMode::kText80;
+  int drawn_ = 0;
+  int shown_ = 0;
+  std::array<uint8_t, 16> palette_{};
+  std::array<std::vector<uint8_t>, kPageCount> pages_;
+  std::array<std::vector<Cell>, kPageCount> shadow_;  // 25 x 80 per page
+  std::vector<Cell> text_cells_;                        // 25 x 80 (40 used in text40)
+  int row_ = 1;
+  int col_ = 1;
+  int fg_ = 7;
+  int bg_ = 0;
+  bool cursor_visible_ = true;
+  int cursor_start_ = 12;
+  int cursor_end_ = 13;
+  uint64_t generation_ = 0;
+};
+
+// The code page 437 glyph of a byte: 14 rows, most significant bit leftmost.
+const uint8_t* Cp437Glyph8x14(uint8_t ch);
+
+// Draws the mouse driver's arrow with its tip at (x, y) over an RGB picture of 640 x 350.
+void DrawPointerArrow(uint32_t* rgb, int x, int y);
+
+}  // namespace tob
