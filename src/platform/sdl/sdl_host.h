@@ -1,0 +1,18 @@
+#pragma once
+// The window backend: SDL2 window, audio, keyboard and mouse.
+#include <memory>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace tob {
+
+struct SdlOptions {
+  bool fullscreen = false;
+};
+
+// Opens the window and the audio device. Without a display it returns nullptr and puts the
+// reason in error. No audio device is not an error: the speaker keeps its timing in silence.
+std::unique_ptr<Host> CreateSdlHost(const SdlOptions& options, std::string& error);
+
+}  // namespace tob
