@@ -1,0 +1,124 @@
+#pragma once
+// Everything the game remembers for the whole run. The board itself is not here: it exists only
+// as the picture on the screen, and every rule reads it back from the pixels.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/turn_state.h"
+
+namespace tob::game {
+
+// Colour attributes with a role in the rules.
+inline constexpr int kBoardBackground = 2;
+inline constexpr int kSquareBorder = 7;
+inline constexpr int kMarkerOutline = 15;
+inline constexpr int kFirstBoardColour = 9;   // GREEN
+inline constexpr int kLastBoardColour = 14;   // YELLOW
+inline constexpr int kGoalX = 265;
+inline constexpr int kGoalY = 174;
+inline constexpr int kGoalColour = 13;
+
+// The game palette: attribute -> EGA colour.
+inline constexpr std::array<int16_t, 16> kGamePalette = {0, 2, 1, 5, 11, 60, 20, 7,
+                                                         56, 18, 25, 45, 36, 38, 54, 63};
+
+struct CornerPlace {
+  int16_t x, y;
+};
+// Corners 1..4 (index 0 unused).
+inline constexpr std::array<CornerPlace, 5> kCorners = {
+    CornerPlace{0, 0}, {25, 19}, {505, 19}, {505, 298}, {25, 298}};
+
+struct Player {
+  int16_t MarkerColour = 0;
+  int16_t X = 0, Y = 0;
+  int16_t TurnCredit = 0;
+  int16_t RequiredColour = 0;
+  std::string PlayerName;
+  int16_t PlayerCorner = 0;
+  int16_t Score = 0;
+  int16_t Tries = 0;
+  int16_t SpinsLeft = 0;
+};
+
+struct SurpriseEntry {
+  int16_t Credit = 0;
+  int16_t X = 0, Y = 0;
+};
+
+// A drawing record: x >= 0 a point, x < 0 the command -x with parameter y.
+struct DrawRecord {
+  int16_t x = 0, y = 0;
+};
+
+struct GameState {
+  // Players: slots 1..4; slot 0 exists and is never used.
+  std::array<Player, 5> players{};
+  int16_t PlayerCount = 4;
+  int16_t PrinceIndex = 0;
+  int16_t Current = 0;
+  int16_t CurrentColour = 0;
+  int16_t FromX = 1, FromY = 1;
+  int16_t CursorX = 1, CursorY = 1;
+  int16_t WorkX = 1, WorkY = 1;
+  int16_t SpunColour = 0;
+  int16_t SpinsPerTurn = 0;
+  int16_t MarkBonus = 0;
+  int16_t RunBest = 0;
+  int16_t MoveDistance = 0;
+
+  // Setup menus, entries 1..4 (index 0 unused); a taken entry becomes empty.
+  std::array<std::string, 5> ColourMenu = {"", "<G>reen  ", "<P>urple  ", "<B>lue  ", "<R>ed"};
+  std::array<std::string, 5> CornerMenu = {"", "<1> Top left   ", "<2> Top right   ",
+                                           "<3> Bottom right   ", "<4> Bottom left"};
+
+  // Surprises: rows 1..13 (rows 0 and 14 exist and are never used).
+  std::array<SurpriseEntry, 15> Surprise{};
+  int16_t SurpriseCode = 0;
+
+  // Drawings kept in memory; record 0 is never read from the file.
+  std::vector<DrawRecord> BoardPoints = std::vector<DrawRecord>(1001);
+  int16_t BoardCount = 0;
+  std::vector<DrawRecord> Drawing2 = std::vector<DrawRecord>(51);
+  int16_t Drawing2Count = 0;
+  std::vector<DrawRecord> Drawing3 = std::vector<DrawRecord>(201);
+  int16_t Drawing3Count = 0;
+  // Rows 0..14 of 501 records; record 0 of a row holds (count, 0).
+  std::array<std::vector<DrawRecord>, 15> SurprisePicture = [] {
+    std::array<std::vector<DrawRecord>, 15> rows;
+    for (auto& row : rows) row.resize(501);
+    return rows;
+  }();
+  std::vector<DrawRecord> PictureWork = std::vector<DrawRecord>(501);
+
+  // Music.
+  std::array<std::string, 21> MscPhrase{};
+  int16_t MscLines = 0;
+  int16_t MscIndex = 0;
+  std::string MusicPrefix = "MBT200";
+  int16_t MusicTempo = 300;
+  float SoundLevel = 2;
+
+  // Prompt state: the one answer buffer and the last key.
+  std::string Answer;
+  int16_t KeyCode = 0;
+  int16_t KeyChar = 0;
+  int16_t Digit = 0;
+
+  // Colour-name work variables.
+  int16_t ColourCode = 0;
+  std::string ColourName;
+
+  // Error state.
+  int16_t FileError = 0;
+  std::string FileName;
+
+  std::string Title;
+
+  // Working state of the turn, the move, the spinner and the computer player.
+  TurnState turn;
+};
+
+}  // namespace tob::game
