@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "artplot/record.h"
 #include "game/turn_state.h"
 
 namespace tob::game {
@@ -48,10 +49,7 @@ struct SurpriseEntry {
   int16_t X = 0, Y = 0;
 };
 
-// A drawing record: x >= 0 a point, x < 0 the command -x with parameter y.
-struct DrawRecord {
-  int16_t x = 0, y = 0;
-};
+using DrawRecord = artplot::Record;
 
 struct GameState {
   // Players: slots 1..4; slot 0 exists and is never used.
