@@ -1,0 +1,27 @@
+#pragma once
+// The context every game operation takes: the machine, what the game remembers, and the one
+// state object of each library the game drives. Built once per run by RunGame.
+#include "game/game_state.h"
+#include "game/input_helpers.h"
+#include "game/top_ten.h"
+#include "mmouse/mouse.h"
+#include "modules/utility.h"
+#include "platform/machine.h"
+
+namespace tob::game {
+
+struct Game {
+  explicit Game(Machine& m) : machine(m), mouse(m), util(m, mouse) {}
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  Machine& machine;
+  GameState state;
+  mmouse::Mouse mouse;
+  modules::Utility util;
+  // TODO: artplot::Plotter plotter; and fontmini::FontMini font; once their headers exist.
+  InputState input;
+  TopTenTable top_ten;
+};
+
+}  // namespace tob::game
