@@ -1,6 +1,7 @@
 #pragma once
 // The context every game operation takes: the machine, what the game remembers, and the one
 // state object of each library the game drives. Built once per run by RunGame.
+#include "artplot/drawing_state.h"
 #include "game/game_state.h"
 #include "game/input_helpers.h"
 #include "game/top_ten.h"
@@ -19,7 +20,8 @@ struct Game {
   GameState state;
   mmouse::Mouse mouse;
   modules::Utility util;
-  // TODO: artplot::Plotter plotter; and fontmini::FontMini font; once their headers exist.
+  artplot::Plotter plotter;
+  // TODO: fontmini::FontMini font; once its header exists.
   InputState input;
   TopTenTable top_ten;
 };
