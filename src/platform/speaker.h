@@ -1,6 +1,6 @@
 #pragma once
 // The PC speaker: one queue of tones fed by SOUND-style tones and music macro strings (see
-// docs/music-macro-language.md). Foreground mode (the default) holds the program until a tone
+// docs/headless.md for how it is traced). Foreground mode (the default) holds the program until a tone
 // has sounded; background mode queues up to 32 notes and lets the program run on. The speaker
 // keeps this timing itself, whether or not the host can make the sound audible.
 #include <cstdint>
@@ -67,7 +67,8 @@ class Speaker {
   int Pending() const;
 
  private:
-  void Schedule(const MmlItem& item);
+  // Queues one tone; traced_hz and traced_ticks are what the trace line reports.
+  void Schedule(const MmlItem& item, double traced_hz, double traced_ticks);
   double Now() const { return now_(); }
 
   std::function<double()> now_;
