@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ega.h"
+#include "platform/flood_fill.h"
 
 namespace tob {
 
@@ -106,6 +107,10 @@ class Screen {
   };
   void Touch() { ++generation_; }
   void PutGlyph(int row, int col, uint8_t ch);
+  // Draws a styled line whose pattern starts at bit `phase`; returns its length in pixels.
+  int64_t StyledLine(int x1, int y1, int x2, int y2, int colour, uint16_t style, int64_t phase);
+  void HorizontalRun(int64_t xa, int64_t xb, int64_t y, int colour);  // clipped
+  const Cell* ShadowCell(int page, int row, int col) const;  // null outside
 
   Trace* trace_;
   bool has_graphics_ = true;
@@ -125,6 +130,7 @@ class Screen {
   int cursor_start_ = 12;
   int cursor_end_ = 13;
   uint64_t generation_ = 0;
+  FillScratch fill_scratch_;
 };
 
 // The code page 437 glyph of a byte: 14 rows, most significant bit leftmost.

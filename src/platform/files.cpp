@@ -1,0 +1,316 @@
+#include "platform/files.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/errors.h"
+#include "platform/random.h"
+#include "platform/trace.h"
+
+namespace tob {
+
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+
+[[noreturn]] void Fail(int code, std::string_view name, std::string_view what) {
+  throw MachineError(code, std::string(name) + ": " + std::string(what));
+}
+
+int CodeForErrno(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kPermissionDenied;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return kDiskFull;
+    default: return kDeviceIoError;
+  }
+}
+
+void TraceFile(Trace* trace, std::string_view what, std::string_view name) {
+  if (trace != nullptr) trace->File(what, name);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Upper-cases ASCII letters only: DOS file names compare without regard to case.
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// Decimal number syntax: sign, digits, point, digits, exponent (E or D, as BASIC wrote doubles).
+bool ParseNumber(std::string_view text, double& out) {
+  std::size_t i = 0, n = text.size();
+  std::string clean;
+  if (i < n && (text[i] == '+' || text[i] == '-')) clean.push_back(text[i++]);
+  std::size_t digits = 0;
+  while (i < n && text[i] >= '0' && text[i] <= '9') { clean.push_back(text[i++]); ++digits; }
+  if (i < n && text[i] == '.') {
+    clean.push_back(text[i++]);
+    while (i < n && text[i] >= '0' && text[i] <= '9') { clean.push_back(text[i++]); ++digits; }
+  }
+  if (digits == 0) return false;
+  if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    clean.push_back('e');
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) clean.push_back(text[i++]);
+    std::size_t exp_digits = 0;
+    while (i < n && text[i] >= '0' && text[i] <= '9') { clean.push_back(text[i++]); ++exp_digits; }
+    if (exp_digits == 0) return false;
+  }
+  if (i != n) return false;
+  errno = 0;
+  double v = std::strtod(clean.c_str(), nullptr);
+  if (!std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+// --- Files ----------------------------------------------------------------------------------
+
+Files::Files(std::filesystem::path folder, Trace* trace) : folder_(std::move(folder)), trace_(trace) {}
+
+std::filesystem::path Files::Resolve(std::string_view name) const {
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\\\0:", 4)) != std::string_view::npos)
+    Fail(kBadFileName, name, "not a plain file name");
+  std::filesystem::path exact = folder_ / std::string(name);
+  std::error_code ec;
+  if (std::filesystem::exists(exact, ec)) return exact;
+  // The game names its files in capitals, as DOS did; a copy unpacked in another case still
+  // belongs to it.
+  std::string wanted = Upper(name);
+  for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    if (Upper(it->path().filename().string()) == wanted) return it->path();
+  }
+  return exact;
+}
+
+bool Files::Exists(std::string_view name) const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(Resolve(name), ec);
+}
+
+// --- FieldReader ----------------------------------------------------------------------------
+
+FieldReader::FieldReader(const Files& files, std::string_view name) {
+  std::filesystem::path path = files.Resolve(name);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    TraceFile(files.trace(), "missing", name);
+    Fail(kFileNotFound, name, "file not found");
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(kPermissionDenied, name, "cannot open for reading");
+  data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) Fail(kDeviceIoError, name, "read failed");
+  std::size_t eof = data_.find(kCtrlZ);
+  if (eof != std::string::npos) data_.resize(eof);
+  open_ = true;
+  TraceFile(files.trace(), "open", std::string(name) + " read");
+}
+
+FieldReader::~FieldReader() = default;
+
+void FieldReader::Close() {
+  open_ = false;
+  data_.clear();
+  pos_ = 0;
+}
+
+bool FieldReader::AtEnd() const {
+  if (!open_) return true;
+  for (std::size_t i = pos_; i < data_.size(); ++i)
+    if (!IsBlank(data_[i]) && !IsLineEnd(data_[i])) return false;
+  return true;
+}
+
+std::string FieldReader::ReadField() {
+  if (!open_) throw MachineError(kBadFileNumber, "read from a closed file");
+  // Blanks and line ends before a field are skipped, as BASIC's sequential input skipped them,
+  // so blank lines never produce fields.
+  while (pos_ < data_.size() && (IsBlank(data_[pos_]) || IsLineEnd(data_[pos_]))) ++pos_;
+  if (pos_ >= data_.size()) throw MachineError(kInputPastEnd, "input past end of file");
+
+  std::string field;
+  if (data_[pos_] == '"') {
+    std::size_t close = data_.find('"', pos_ + 1);
+    if (close == std::string::npos) close = data_.size();
+    field = data_.substr(pos_ + 1, close - pos_ - 1);
+    pos_ = close < data_.size() ? close + 1 : close;
+    // Whatever stands between the closing quote and the separator is not part of the field.
+    while (pos_ < data_.size() && data_[pos_] != ',' && !IsLineEnd(data_[pos_])) ++pos_;
+  } else {
+    std::size_t start = pos_;
+    while (pos_ < data_.size() && data_[pos_] != ',' && !IsLineEnd(data_[pos_])) ++pos_;
+    field = data_.substr(start, pos_ - start);
+    while (!field.empty() && IsBlank(field.back())) field.pop_back();
+  }
+  // Consume the separator: a comma, or one line end (CR LF counts as one).
+  if (pos_ < data_.size()) {
+    if (data_[pos_] == ',') {
+      ++pos_;
+    } else if (data_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+    } else if (data_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+  return field;
+}
+
+double FieldReader::ReadNumber() {
+  std::string field = ReadField();
+  // An empty field reads as 0, as it did in BASIC.
+  if (field.empty()) return 0.0;
+  double value = 0;
+  if (!ParseNumber(field, value))
+    throw MachineError(kTypeMismatch, "not a number: \"" + field.substr(0, 40) + "\"");
+  return value;
+}
+
+int16_t FieldReader::ReadInt16() {
+  double value = ReadNumber();
+  if (!(value >= -32768.5 && value <= 32767.5)) throw MachineError(kTypeMismatch, "number out of range");
+  int rounded = RoundHalfEven(value);
+  if (rounded < -32768 || rounded > 32767) throw MachineError(kTypeMismatch, "number out of range");
+  return static_cast<int16_t>(rounded);
+}
+
+// --- FieldWriter ----------------------------------------------------------------------------
+
+FieldWriter::FieldWriter(const Files& files, std::string_view name)
+    : files_(files), name_(name), target_(files.Resolve(name)) {
+  temp_ = target_;
+  temp_ += ".new";
+  file_ = std::fopen(temp_.c_str(), "wb");
+  if (file_ == nullptr) {
+    int err = errno;
+    Fail(CodeForErrno(err), name, std::strerror(err));
+  }
+  TraceFile(files.trace(), "open", std::string(name) + " write");
+}
+
+FieldWriter::~FieldWriter() {
+  if (file_ != nullptr) std::fclose(file_);
+  if (!committed_) {
+    std::error_code ec;
+    std::filesystem::remove(temp_, ec);
+  }
+}
+
+void FieldWriter::Separator() {
+  if (file_ == nullptr) throw MachineError(kBadFileNumber, name_ + ": file already closed");
+  if (line_started_) std::fputc(',', file_);
+  line_started_ = true;
+}
+
+void FieldWriter::WriteText(std::string_view text) {
+  Separator();
+  std::string quoted = "\"";
+  // A quote inside a text would end the field early on reading; an apostrophe keeps it readable.
+  for (char c : text) quoted.push_back(c == '"' ? '\'' : c);
+  quoted.push_back('"');
+  std::fwrite(quoted.data(), 1, quoted.size(), file_);
+}
+
+void FieldWriter::WriteNumber(double value) {
+  Separator();
+  std::string text;
+  if (!std::isfinite(value) || value == 0.0) {
+    text = "0";
+  } else if (value == std::trunc(value) && std::fabs(value) < 1e7) {
+    text = std::to_string(static_cast<long long>(value));
+  } else {
+    char buf[40];
+    // Seven significant digits, as a single-precision BASIC number printed.
+    std::snprintf(buf, sizeof buf, "%.7G", value);
+    text = buf;
+    // BASIC prints no zero before the point: .5 and -.5.
+    if (text.rfind("0.", 0) == 0) text.erase(0, 1);
+    else if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
+  }
+  std::fwrite(text.data(), 1, text.size(), file_);
+}
+
+void FieldWriter::EndLine() {
+  if (file_ == nullptr) throw MachineError(kBadFileNumber, name_ + ": file already closed");
+  std::fputs("\r\n", file_);
+  line_started_ = false;
+}
+
+void FieldWriter::Commit() {
+  if (file_ == nullptr) throw MachineError(kBadFileNumber, name_ + ": file already closed");
+  bool failed = std::ferror(file_) != 0 || std::fflush(file_) != 0;
+  int err = failed ? errno : 0;
+  if (!failed && ::fsync(::fileno(file_)) != 0) {
+    failed = true;
+    err = errno;
+  }
+  if (std::fclose(file_) != 0 && !failed) {
+    failed = true;
+    err = errno;
+  }
+  file_ = nullptr;
+  if (failed) Fail(err == ENOSPC ? kDiskFull : kDeviceIoError, name_, "write failed");
+  std::error_code ec;
+  std::filesystem::rename(temp_, target_, ec);
+  if (ec) Fail(CodeForErrno(ec.value()), name_, ec.message());
+  committed_ = true;
+  TraceFile(files_.trace(), "written", name_);
+}
+
+// --- BinaryFile -----------------------------------------------------------------------------
+
+BinaryFile::BinaryFile(const Files& files, std::string_view name) {
+  std::filesystem::path path = files.Resolve(name);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    TraceFile(files.trace(), "missing", name);
+    Fail(kFileNotFound, name, "file not found");
+  }
+  file_ = std::fopen(path.c_str(), "rb");
+  if (file_ == nullptr) {
+    int err = errno;
+    Fail(CodeForErrno(err), name, std::strerror(err));
+  }
+  auto size = std::filesystem::file_size(path, ec);
+  size_ = ec ? 0 : static_cast<uint64_t>(size);
+  TraceFile(files.trace(), "open", std::string(name) + " binary");
+}
+
+BinaryFile::~BinaryFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+std::size_t BinaryFile::ReadAt(uint64_t pos, void* buf, std::size_t n) {
+  auto* bytes = static_cast<unsigned char*>(buf);
+  std::size_t got = 0;
+  if (pos < size_ && ::fseeko(file_, static_cast<off_t>(pos), SEEK_SET) == 0) {
+    got = std::fread(bytes, 1, n, file_);
+  }
+  if (got < n) std::memset(bytes + got, 0, n - got);
+  return got;
+}
+
+}  // namespace tob

@@ -1,0 +1,408 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/flood_fill.h"
+#include "platform/trace.h"
+
+namespace tob {
+
+namespace {
+
+// The palette the EGA BIOS loads with every mode set.
+constexpr std::array<uint8_t, 16> kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                     56, 57, 58, 59, 60, 61, 62, 63};
+constexpr int kTextColumns = 80;
+constexpr int kPagePixels = kScreenWidth * kScreenHeight;
+
+bool ValidPage(int page) { return page >= 0 && page < kPageCount; }
+
+}  // namespace
+
+Screen::Screen(Trace* trace) : trace_(trace), palette_(kDefaultPalette) {
+  for (auto& page : pages_) page.assign(kPagePixels, 0);
+  for (auto& shadow : shadow_) shadow.assign(kTextRows * kTextColumns, Cell{});
+  text_cells_.assign(kTextRows * kTextColumns, Cell{});
+}
+
+void Screen::SetDisplayCaps(bool has_graphics_mode, bool has_palette_registers) {
+  has_graphics_ = has_graphics_mode;
+  has_palette_ = has_palette_registers;
+}
+
+// --- Modes and pages -----------------------------------------------------------------------
+
+void Screen::SetGraphicsMode(int drawn_page, int shown_page) {
+  if (!has_graphics_)
+    throw MachineError(kIllegalFunctionCall, "the display has no 640 x 350 graphics mode");
+  if (!ValidPage(drawn_page) || !ValidPage(shown_page))
+    throw MachineError(kIllegalFunctionCall, "no such display page");
+  if (mode_ != ScreenMode::kGraphics) {
+    for (int p = 0; p < kPageCount; ++p) ClearPage(p);
+    palette_ = kDefaultPalette;
+    row_ = 1;
+    col_ = 1;
+  }
+  mode_ = ScreenMode::kGraphics;
+  drawn_ = drawn_page;
+  shown_ = shown_page;
+  Touch();
+  if (trace_ != nullptr)
+    trace_->Mode("graphics " + std::to_string(drawn_) + " " + std::to_string(shown_));
+}
+
+void Screen::SetTextMode(int columns) {
+  if (columns != 40 && columns != 80)
+    throw MachineError(kIllegalFunctionCall, "no text mode with " + std::to_string(columns) + " columns");
+  mode_ = columns == 40 ? ScreenMode::kText40 : ScreenMode::kText80;
+  drawn_ = 0;
+  shown_ = 0;
+  palette_ = kDefaultPalette;
+  fg_ = 7;
+  bg_ = 0;
+  text_cells_.assign(kTextRows * kTextColumns, Cell{});
+  row_ = 1;
+  col_ = 1;
+  cursor_visible_ = true;
+  Touch();
+  if (trace_ != nullptr) trace_->Mode("text " + std::to_string(columns));
+}
+
+int Screen::text_columns() const { return mode_ == ScreenMode::kText40 ? 40 : kTextColumns; }
+
+bool Screen::LoadPalette(const int16_t* registers) {
+  bool ok = has_palette_ && registers != nullptr;
+  if (ok) {
+    for (int i = 0; i < 16; ++i) palette_[i] = static_cast<uint8_t>(registers[i] & 63);
+    Touch();
+  }
+  if (trace_ != nullptr) trace_->Palette(ok);
+  return ok;
+}
+
+void Screen::CopyPage(int from, int to) {
+  if (!ValidPage(from) || !ValidPage(to) || from == to) return;
+  std::memcpy(pages_[to].data(), pages_[from].data(), kPagePixels);
+  shadow_[to] = shadow_[from];
+  Touch();
+  if (trace_ != nullptr) trace_->PageCopy(from, to);
+}
+
+void Screen::ClearPage(int page) {
+  if (!ValidPage(page)) return;
+  std::memset(pages_[page].data(), 0, kPagePixels);
+  shadow_[page].assign(kTextRows * kTextColumns, Cell{});
+  Touch();
+}
+
+void Screen::Clear() {
+  if (mode_ == ScreenMode::kGraphics) {
+    ClearPage(drawn_);
+  } else {
+    Cell blank;
+    blank.fg = static_cast<uint8_t>(fg_);
+    blank.bg = static_cast<uint8_t>(bg_);
+    text_cells_.assign(kTextRows * kTextColumns, blank);
+  }
+  row_ = 1;
+  col_ = 1;
+  Touch();
+}
+
+// --- Pixels --------------------------------------------------------------------------------
+
+void Screen::SetPixel(int x, int y, int colour) {
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+  pages_[drawn_][y * kScreenWidth + x] = static_cast<uint8_t>(colour & 15);
+  Touch();
+}
+
+int Screen::GetPixel(int x, int y) const { return GetPixelOnPage(drawn_, x, y); }
+
+int Screen::GetPixelOnPage(int page, int x, int y) const {
+  if (!ValidPage(page) || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return -1;
+  return pages_[page][y * kScreenWidth + x];
+}
+
+namespace {
+
+// Pixels of a line from (x1, y1) to (x2, y2), one per step along the longer axis; calls
+// plot(index, x, y) only for steps whose major coordinate lies on the screen, so a line with
+// far-away ends costs no more than one across the screen. Returns the number of steps.
+template <typename Plot>
+int64_t WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
+  int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+  bool x_major = std::llabs(dx) >= std::llabs(dy);
+  int64_t n = x_major ? std::llabs(dx) : std::llabs(dy);
+  int64_t major0 = x_major ? x1 : y1;
+  int64_t dmajor = x_major ? dx : dy;
+  int64_t minor0 = x_major ? y1 : x1;
+  int64_t dminor = x_major ? dy : dx;
+  int64_t limit = x_major ? kScreenWidth - 1 : kScreenHeight - 1;
+  int64_t step = dmajor >= 0 ? 1 : -1;
+  // Steps i whose major coordinate major0 + step*i is within 0..limit.
+  int64_t lo = 0, hi = n;
+  if (step > 0) {
+    lo = std::max<int64_t>(lo, -major0);
+    hi = std::min<int64_t>(hi, limit - major0);
+  } else {
+    lo = std::max<int64_t>(lo, major0 - limit);
+    hi = std::min<int64_t>(hi, major0);
+  }
+  for (int64_t i = lo; i <= hi; ++i) {
+    int64_t offset = 0;
+    if (n > 0) {
+      // Nearest minor coordinate, rounding halves away from the start point.
+      int64_t num = 2 * i * std::llabs(dminor) + n;
+      offset = num / (2 * n);
+      if (dminor < 0) offset = -offset;
+    }
+    int64_t major = major0 + step * i;
+    int64_t minor = minor0 + offset;
+    if (x_major) plot(i, major, minor);
+    else plot(i, minor, major);
+  }
+  return n + 1;
+}
+
+bool StyleBit(uint16_t style, int64_t index) { return (style >> (15 - index % 16)) & 1; }
+
+}  // namespace
+
+int64_t Screen::StyledLine(int x1, int y1, int x2, int y2, int colour, uint16_t style, int64_t phase) {
+  return WalkLine(x1, y1, x2, y2, [&](int64_t i, int64_t x, int64_t y) {
+    if (!StyleBit(style, phase + i)) return;
+    if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+    pages_[drawn_][y * kScreenWidth + x] = static_cast<uint8_t>(colour & 15);
+  });
+}
+
+void Screen::Line(int x1, int y1, int x2, int y2, int colour, uint16_t style) {
+  StyledLine(x1, y1, x2, y2, colour, style, 0);
+  Touch();
+}
+
+void Screen::Box(int x1, int y1, int x2, int y2, int colour, uint16_t style) {
+  int left = std::min(x1, x2), right = std::max(x1, x2);
+  int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  // One pattern runs round the outline, and no corner is drawn twice (which would matter for
+  // a style whose bits differ there).
+  int64_t phase = StyledLine(left, top, right, top, colour, style, 0);
+  if (bottom > top) {
+    phase += StyledLine(right, top + 1, right, bottom, colour, style, phase);
+    if (right > left) {
+      phase += StyledLine(right - 1, bottom, left, bottom, colour, style, phase);
+      if (bottom > top + 1) StyledLine(left, bottom - 1, left, top + 1, colour, style, phase);
+    }
+  }
+  Touch();
+}
+
+void Screen::FilledBox(int x1, int y1, int x2, int y2, int colour) {
+  int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), kScreenWidth - 1);
+  int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
+  if (left > right || top > bottom) return;
+  for (int y = top; y <= bottom; ++y)
+    std::memset(&pages_[drawn_][y * kScreenWidth + left], colour & 15, right - left + 1);
+  Touch();
+}
+
+void Screen::HorizontalRun(int64_t xa, int64_t xb, int64_t y, int colour) {
+  if (y < 0 || y >= kScreenHeight) return;
+  xa = std::max<int64_t>(xa, 0);
+  xb = std::min<int64_t>(xb, kScreenWidth - 1);
+  if (xa > xb) return;
+  std::memset(&pages_[drawn_][y * kScreenWidth + xa], colour & 15, static_cast<size_t>(xb - xa + 1));
+}
+
+void Screen::Ellipse(int cx, int cy, double radius, int colour, double aspect) {
+  if (!(radius >= 0) || !(aspect > 0) || !std::isfinite(radius) || !std::isfinite(aspect)) return;
+  // Nothing larger than this can show a piece of outline that differs from a straight edge.
+  radius = std::min(radius, 1.0e7);
+  double rx = aspect < 1 ? radius : radius / aspect;
+  double ry = aspect < 1 ? radius * aspect : radius;
+  auto a = static_cast<int64_t>(std::llround(rx));
+  auto b = static_cast<int64_t>(std::llround(ry));
+  // Half-width of the outline on the row dy rows from the centre.
+  auto half_width = [&](int64_t dy) -> int64_t {
+    if (b == 0) return a;
+    double t = static_cast<double>(dy) / static_cast<double>(b);
+    return std::llround(static_cast<double>(a) * std::sqrt(std::max(0.0, 1.0 - t * t)));
+  };
+  // Rows whose mirrored images can reach the screen.
+  int64_t lo = std::max<int64_t>(0, std::min<int64_t>(-int64_t{cy}, int64_t{cy} - (kScreenHeight - 1)));
+  int64_t hi = std::min<int64_t>(b, std::max<int64_t>(int64_t{kScreenHeight - 1} - cy, cy));
+  // Each row's run reaches over to one pixel short of the row before, so consecutive rows
+  // always touch at least diagonally: the outline is closed, and a fill of four-connected
+  // pixels bounded by it stays inside.
+  for (int64_t dy = lo; dy <= hi; ++dy) {
+    int64_t xa = half_width(dy);
+    int64_t xb = dy == 0 ? xa : std::max(xa, half_width(dy - 1) - 1);
+    if (b == 0) xa = 0;  // a flat ellipse is one line through the centre
+    for (int64_t sy : {int64_t{cy} + dy, int64_t{cy} - dy}) {
+      HorizontalRun(cx + xa, cx + xb, sy, colour);
+      HorizontalRun(cx - xb, cx - xa, sy, colour);
+      if (dy == 0) break;
+    }
+  }
+  Touch();
+}
+
+void Screen::FloodFill(int x, int y, int fill, int border) {
+  int colour = fill & 15;
+  FillRegion(pages_[drawn_].data(), x, y, border & 15, fill_scratch_,
+             [colour](int, int) { return colour; });
+  Touch();
+}
+
+void Screen::TiledFill(int x, int y, int tile, int border) {
+  FillRegion(pages_[drawn_].data(), x, y, border & 15, fill_scratch_,
+             [tile](int px, int py) { return TileColour(tile, px, py); });
+  Touch();
+}
+
+// --- Text ----------------------------------------------------------------------------------
+
+void Screen::Locate(int row, int col) {
+  row_ = std::clamp(row, 1, kTextRows);
+  col_ = std::clamp(col, 1, text_columns());
+  Touch();
+}
+
+void Screen::SetTextColour(int foreground, int background) {
+  fg_ = foreground & 31;  // bit 4 is the text modes' blink bit
+  bg_ = background & 15;
+}
+
+void Screen::PutGlyph(int row, int col, uint8_t ch) {
+  Cell cell;
+  cell.ch = ch;
+  cell.fg = static_cast<uint8_t>(fg_);
+  cell.bg = static_cast<uint8_t>(bg_);
+  int index = (row - 1) * kTextColumns + (col - 1);
+  if (mode_ != ScreenMode::kGraphics) {
+    text_cells_[index] = cell;
+    return;
+  }
+  cell.bg = 0;
+  shadow_[drawn_][index] = cell;
+  const uint8_t* glyph = Cp437Glyph8x14(ch);
+  auto on = static_cast<uint8_t>(fg_ & 15);
+  uint8_t* base = pages_[drawn_].data() + (row - 1) * kCellHeight * kScreenWidth + (col - 1) * kCellWidth;
+  for (int gy = 0; gy < kCellHeight; ++gy) {
+    uint8_t bits = glyph[gy];
+    uint8_t* line = base + gy * kScreenWidth;
+    for (int gx = 0; gx < kCellWidth; ++gx) line[gx] = (bits & (0x80 >> gx)) ? on : 0;
+  }
+}
+
+void Screen::Print(std::string_view cp437) {
+  if (cp437.empty()) return;
+  if (trace_ != nullptr) {
+    int page = mode_ == ScreenMode::kGraphics ? drawn_ : 0;
+    trace_->TextPrinted(page, row_, col_, fg_, cp437);
+  }
+  int columns = text_columns();
+  for (char c : cp437) {
+    PutGlyph(row_, col_, static_cast<uint8_t>(c));
+    if (col_ < columns) {
+      ++col_;
+    } else if (row_ < kTextRows) {
+      col_ = 1;
+      ++row_;
+    }
+    // The last cell of the screen keeps the cursor: nothing ever scrolls.
+  }
+  Touch();
+}
+
+void Screen::SetCursorVisible(bool visible) {
+  cursor_visible_ = visible;
+  Touch();
+}
+
+void Screen::SetCursorShape(int start_line, int end_line) {
+  cursor_start_ = std::clamp(start_line, 0, 31);
+  cursor_end_ = std::clamp(end_line, 0, 31);
+  Touch();
+}
+
+// --- Text shadow ---------------------------------------------------------------------------
+
+const Screen::Cell* Screen::ShadowCell(int page, int row, int col) const {
+  if (row < 1 || row > kTextRows || col < 1 || col > text_columns()) return nullptr;
+  int index = (row - 1) * kTextColumns + (col - 1);
+  if (mode_ != ScreenMode::kGraphics) return &text_cells_[index];
+  if (!ValidPage(page)) return nullptr;
+  return &shadow_[page][index];
+}
+
+int Screen::CharAt(int page, int row, int col) const {
+  const Cell* cell = ShadowCell(page, row, col);
+  return cell != nullptr ? cell->ch : 32;
+}
+
+int Screen::ColourAt(int page, int row, int col) const {
+  const Cell* cell = ShadowCell(page, row, col);
+  return cell != nullptr ? cell->fg : 0;
+}
+
+std::string Screen::RowText(int page, int row) const {
+  std::string text;
+  if (row < 1 || row > kTextRows) return text;
+  int columns = text_columns();
+  text.reserve(columns);
+  for (int col = 1; col <= columns; ++col) text.push_back(static_cast<char>(CharAt(page, row, col)));
+  return text;
+}
+
+std::string Screen::ShownRowText(int row) const { return RowText(shown_, row); }
+
+// --- Presentation --------------------------------------------------------------------------
+
+void Screen::RenderRgb(uint32_t* out, bool cursor_on) const {
+  std::array<uint32_t, 16> rgb;
+  for (int i = 0; i < 16; ++i) rgb[i] = EgaColourToRgb(palette_[i]);
+  if (mode_ == ScreenMode::kGraphics) {
+    const uint8_t* src = pages_[shown_].data();
+    for (int i = 0; i < kPagePixels; ++i) out[i] = rgb[src[i]];
+    return;
+  }
+  int columns = text_columns();
+  int scale = columns == 40 ? 2 : 1;
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int col = 0; col < columns; ++col) {
+      const Cell& cell = text_cells_[row * kTextColumns + col];
+      const uint8_t* glyph = Cp437Glyph8x14(cell.ch);
+      uint32_t fg = rgb[cell.fg & 15], bg = rgb[cell.bg & 15];
+      for (int gy = 0; gy < kCellHeight; ++gy) {
+        uint32_t* line = out + (row * kCellHeight + gy) * kScreenWidth + col * kCellWidth * scale;
+        for (int gx = 0; gx < kCellWidth * scale; ++gx)
+          line[gx] = (glyph[gy] & (0x80 >> (gx / scale))) ? fg : bg;
+      }
+    }
+  }
+  if (cursor_on && cursor_visible_) {
+    // Shapes given in the 8-line terms of the colour adapter are stretched to the 14-line cell.
+    int start = cursor_start_, end = cursor_end_;
+    if (end <= 7) {
+      start = start * kCellHeight / 8;
+      end = (end + 1) * kCellHeight / 8 - 1;
+    }
+    start = std::min(start, kCellHeight - 1);
+    end = std::min(end, kCellHeight - 1);
+    const Cell& cell = text_cells_[(row_ - 1) * kTextColumns + (col_ - 1)];
+    uint32_t colour = rgb[cell.fg & 15];
+    for (int gy = start; gy <= end; ++gy) {
+      uint32_t* line = out + ((row_ - 1) * kCellHeight + gy) * kScreenWidth + (col_ - 1) * kCellWidth * scale;
+      for (int gx = 0; gx < kCellWidth * scale; ++gx) line[gx] = colour;
+    }
+  }
+}
+
+}  // namespace tob
