@@ -2,6 +2,7 @@
 // The context every game operation takes: the machine, what the game remembers, and the one
 // state object of each library the game drives. Built once per run by RunGame.
 #include "artplot/drawing_state.h"
+#include "fontmini/font_mini.h"
 #include "game/game_state.h"
 #include "game/input_helpers.h"
 #include "game/top_ten.h"
@@ -21,7 +22,7 @@ struct Game {
   mmouse::Mouse mouse;
   modules::Utility util;
   artplot::Plotter plotter;
-  // TODO: fontmini::FontMini font; once its header exists.
+  fontmini::FontMini font;
   InputState input;
   TopTenTable top_ten;
 };

@@ -8,8 +8,9 @@ namespace tob::game {
 
 struct Game;
 
-// What one kind of surprise does (codes 1..13). line2 of the broken swing is built with the
-// colour drawn when it is found.
+// What one kind of surprise does (codes 1..13). For the broken swing, line1 follows the finder's
+// name ("Sorry " + name + line1) and line2 the colour drawn when it is found, which is also
+// colour2 (0 here).
 struct SurpriseKind {
   int16_t credit;
   int16_t tune;

@@ -1,0 +1,212 @@
+#include "game/start_up.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+#include "artplot/drawing_file.h"
+#include "artplot/plotter.h"
+#include "artplot/wait_seconds.h"
+#include "game/fonts.h"
+#include "game/game.h"
+#include "game/music.h"
+#include "game/shut_down.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/random.h"
+
+namespace tob::game {
+namespace {
+
+constexpr std::string_view kVersionLine = "TOBERICK  Version 1.7";
+constexpr std::string_view kNotice = "Free software: play it, share it, enjoy it";
+static_assert(kVersionLine.size() + 2 + kNotice.size() == 65, "the version line is 65 characters");
+
+bool CommandLineSaysQuiet(const std::string& command_line) {
+  std::string upper = command_line;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::size_t first = upper.find_first_not_of(' ');
+  return first != std::string::npos && upper.find("QUIET", first) != std::string::npos;
+}
+
+void PlotWhole(Game& game, const std::vector<DrawRecord>& records, int16_t count) {
+  int16_t first = 0;
+  int16_t last = count;
+  int16_t error = 0;
+  artplot::PlotDrawing(game.machine, game.plotter, first, last, records, error);
+}
+
+void LoadPaletteRegisters(Game& game) {
+  game.machine.screen().LoadPalette(game.util.shared.Palette.data());
+}
+
+void ShowAt(Game& game, int row, int col, int colour, const std::string& text) {
+  Screen& screen = game.machine.screen();
+  screen.SetTextColour(colour, 0);
+  screen.Locate(row, col);
+  screen.Print(text);
+}
+
+// Entries 1 to 3 of the drawing file: the board, and the two overlays of the title screen.
+void ReadTitleDrawings(Game& game, FieldReader& file) {
+  GameState& s = game.state;
+  artplot::EntryHeader header;
+  artplot::ReadDrawingEntry(file, s.BoardPoints, artplot::kBoardCapacity, header,
+                            game.plotter.defaults);
+  s.BoardCount = header.count;
+  // The drawing file carries the sound setting it was made with; it replaces the command line's.
+  s.SoundLevel = header.sound;
+  artplot::ReadDrawingEntry(file, s.Drawing2, artplot::kDrawing2Capacity, header,
+                            game.plotter.defaults);
+  s.Drawing2Count = header.count;
+  ShowAt(game, 24, 1, 10, "Please wait!  Loading drawing files.");
+  artplot::ReadDrawingEntry(file, s.Drawing3, artplot::kDrawing3Capacity, header,
+                            game.plotter.defaults);
+  s.Drawing3Count = header.count;
+}
+
+// Entry 4 (the second layer of every surprise window) and the surprise pictures.
+void ReadSurpriseDrawings(Game& game, FieldReader& file) {
+  GameState& s = game.state;
+  artplot::EntryHeader header;
+  artplot::ReadDrawingEntry(file, s.Drawing3, artplot::kDrawing3Capacity, header,
+                            game.plotter.defaults);
+  s.Drawing3Count = header.count;
+  artplot::ReadSurprisePictures(file, s.SurprisePicture, game.plotter.defaults);
+}
+
+}  // namespace
+
+void ReadMusicFile(Game& game) {
+  GameState& s = game.state;
+  s.MscIndex = 0;
+  s.FileName = "TOBERICK.MSC";
+  try {
+    FieldReader file(game.machine.files(), s.FileName);
+    file.ReadField();  // the title
+    // One more phrase than fits tells a file that is too long; nothing of it is used then.
+    while (!file.AtEnd()) {
+      if (s.MscIndex >= 20) throw MachineError(kSubscriptOutOfRange, "more than 20 phrases");
+      ++s.MscIndex;
+      s.MscPhrase[s.MscIndex] = file.ReadField();
+    }
+  } catch (const MachineError& error) {
+    SoftFileError(game, error.code());
+  }
+  s.MscLines = s.MscIndex;
+  if (s.FileError != 0) {
+    s.MscLines = 0;
+    s.FileError = 0;
+  }
+}
+
+void StartUp(Game& game) {
+  Machine& machine = game.machine;
+  Screen& screen = machine.screen();
+  GameState& s = game.state;
+  modules::SharedSettings& shared = game.util.shared;
+
+  shared.ScreenCols = 80;
+  shared.ScreenRows = 25;
+  shared.Message.clear();
+  game.mouse.MousePresent = 0;
+
+  game.util.SelectPalette(shared.Palette);
+  s.SoundLevel = CommandLineSaysQuiet(machine.command_line()) ? 0.0f : 2.0f;
+  machine.random().Seed(
+      static_cast<uint32_t>(RoundHalfEven(machine.clock().TimeOfDay()) % 1000));
+
+  ReadMusicFile(game);
+  screen.Clear();
+
+  s.MusicTempo = 300;
+  s.MusicPrefix = "MBT200";
+  MusicTick(game);
+  machine.SetPeriodicHandler(5, [&game] { MusicTick(game); });
+  machine.EnablePeriodic(true);
+
+  s.Title = std::string(kVersionLine) + "  " + std::string(kNotice);
+  machine.ServePeriodic();
+  game.mouse.MouseInit(game.mouse.MousePresent);
+
+  s.SurpriseCode = 0;
+  s.PrinceIndex = 0;
+  s.PlayerCount = 4;
+  s.WorkX = s.WorkY = s.FromX = s.FromY = s.CursorX = s.CursorY = 1;
+
+  shared.SchemeFg[0] = 7, shared.SchemeBg[0] = 0;
+  shared.SchemeFg[2] = 4, shared.SchemeBg[2] = 0;
+  shared.SchemeFg[7] = 14, shared.SchemeBg[7] = 0;
+  shared.SchemeFg[8] = 13, shared.SchemeBg[8] = 0;
+  shared.SchemeFg[10] = 15, shared.SchemeBg[10] = 0;
+
+  game.util.PaceWait(0);  // the title phase starts here
+  std::copy(kGamePalette.begin(), kGamePalette.end(), shared.Palette.begin());
+
+  s.FileError = 0;
+  try {
+    screen.SetGraphicsMode(0, 0);
+    LoadPaletteRegisters(game);
+  } catch (const MachineError& error) {
+    SoftFileError(game, error.code());
+  }
+  if (s.FileError != 0) {
+    shared.Message = "< Current screen mode not supported! >";
+    ShutDown(game);
+  }
+  machine.ServePeriodic();
+
+  ShowAt(game, 10, 5, 13, "  " + s.Title + "  ");
+
+  s.FileError = 0;
+  s.FileName = "TOBERICK.DWG";
+  std::optional<FieldReader> drawing_file;
+  int failure = 0;
+  try {
+    drawing_file.emplace(machine.files(), s.FileName);
+    ReadTitleDrawings(game, *drawing_file);
+  } catch (const MachineError& error) {
+    failure = error.code();
+  }
+  if (failure != 0) {
+    drawing_file.reset();  // closes the file
+    FatalFileError(game, failure);
+  }
+
+  // The clean board goes to page 1, where every game start and surprise window restore from.
+  screen.SetGraphicsMode(1, 0);
+  LoadPaletteRegisters(game);
+  int16_t scratch = 0;
+  artplot::ResetDrawingState(game.plotter, scratch);
+  PlotWhole(game, s.BoardPoints, s.BoardCount);
+  screen.CopyPage(1, 0);
+  screen.SetGraphicsMode(0, 0);
+  PlotWhole(game, s.Drawing2, s.Drawing2Count);
+  PlotWhole(game, s.Drawing3, s.Drawing3Count);
+
+  ShowAt(game, 25, 1, 7, s.Title);
+  if (game.mouse.MousePresent != 0) {
+    ShowAt(game, 24, 68, 10, "Mouse Active!");
+    game.mouse.MouseSetRange(3, 4, 303, 517);
+  }
+  machine.ServePeriodic();
+
+  try {
+    ReadSurpriseDrawings(game, *drawing_file);
+    drawing_file->Close();
+  } catch (const MachineError& error) {
+    failure = error.code();
+  }
+  drawing_file.reset();
+  if (failure != 0) FatalFileError(game, failure);
+  machine.ServePeriodic();
+
+  LoadGameFonts(game);
+  machine.ServePeriodic();
+
+  game.util.PaceWait(6);  // the title stays at least 6 seconds
+  artplot::WaitSeconds(machine, 2);
+}
+
+}  // namespace tob::game

@@ -1,0 +1,206 @@
+#include "game/surprises.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "artplot/plotter.h"
+#include "game/board.h"
+#include "game/fonts.h"
+#include "game/game.h"
+#include "game/music.h"
+
+namespace tob::game {
+namespace {
+
+constexpr int kSurpriseCount = 13;
+constexpr int kGhost = 13;
+constexpr int kBrokenSwing = 3;
+constexpr double kRingRadius = 5;
+// Below this many records a picture counts as missing and its window is filled instead.
+constexpr int kShortestPicture = 4;
+
+constexpr SurpriseKind kKinds[kSurpriseCount + 1] = {
+    {0, 4, "", 0, "", 0},
+    {0, 6, "Your wagon has a broken wheel !", 13, "You must spin RED to fix it.", 12},
+    {0, 6, "It's raining !  Too wet outside to play.", 11, "You must spin BLUE to clear the sky.", 10},
+    {0, 6, " !  Your swing broke.", 11, " to fix it.", 0},
+    {-1, 6, "It's too cold outside to play !", 15, "You'll have to skip a turn.", 2},
+    {-1, 3, "There's a big puddle in the way !", 6, "You'll have to skip a turn.", 10},
+    {-1, 6, "There's a Skunk in your way !", 15, "You'll have to wait one turn.", 14},
+    {2, 2, "You found King Toberick's castle !", 9, "You have two extra turns.", 15},
+    {1, 5, "You've found a four leaf clover !", 13, "You get an extra turn.", 14},
+    {1, 4, "You've found a lucky rabbit's foot !", 13, "You get an extra turn.", 12},
+    {1, 5, "You've found a beautiful rainbow !", 14, "That's worth an extra turn.", 11},
+    {1, 5, "You have found a lucky horse shoe !", 13, "An extra turn is your reward.", 15},
+    {1, 5, "You have found a lucky penny !", 14, "You've earned an extra turn.", 13},
+    {0, 3, "You have disturbed a ghost !", 15, "It has popped you to a new square.", 12},
+};
+
+bool IsBoardColour(int colour) {
+  return colour >= kFirstBoardColour && colour <= kLastBoardColour;
+}
+
+// The cells a surprise may take: board-coloured centres other than the goal. Thirteen distinct
+// squares must exist, or the placing below could never finish.
+int CountSurpriseCandidates(Game& game) {
+  Screen& screen = game.machine.screen();
+  int count = 0;
+  for (int i = 0; i < 13; ++i) {
+    for (int j = 0; j < 10; ++j) {
+      int x = 25 + 40 * i, y = 19 + 31 * j;
+      if (x == kGoalX && y == kGoalY) continue;
+      if (IsBoardColour(screen.GetPixelOnPage(screen.shown_page(), x, y))) ++count;
+    }
+  }
+  return count;
+}
+
+struct FoundSurprise {
+  std::string line1, line2;
+  int16_t colour1 = 0, colour2 = 0;
+  int16_t tune = 4;
+};
+
+// Sets the kind's credit and applies its effect on the finder, all but the ghost's throw.
+FoundSurprise ApplySurprise(Game& game, int code) {
+  GameState& s = game.state;
+  Player& finder = s.players[s.Current];
+  const SurpriseKind& kind = kKinds[code];
+  s.Surprise[code].Credit = kind.credit;
+  FoundSurprise found{kind.line1, kind.line2, kind.colour1, kind.colour2, kind.tune};
+  switch (code) {
+    case 1: finder.RequiredColour = 12; break;
+    case 2: finder.RequiredColour = 10; break;
+    case kBrokenSwing:
+      s.ColourCode = 0;
+      ColourNameLookup(game);
+      finder.RequiredColour = s.ColourCode;
+      found.line1 = "Sorry " + finder.PlayerName + kind.line1;
+      found.line2 = "You must spin " + s.ColourName + kind.line2;
+      found.colour2 = s.ColourCode;
+      break;
+    case 7: case 8: case 9: case 10: case 11: case 12:
+      finder.Score = static_cast<int16_t>(finder.Score + 2 * s.MoveDistance);
+      break;
+    case kGhost:
+      finder.Score = static_cast<int16_t>(finder.Score - 2 * s.MoveDistance);
+      break;
+    default: break;
+  }
+  return found;
+}
+
+void PlotAll(Game& game, const std::vector<DrawRecord>& records, int16_t count) {
+  int16_t first = 0, last = count, error = 0;
+  artplot::PlotDrawing(game.machine, game.plotter, first, last, records, error);
+}
+
+// The window's inside: the picture, or the surprise's number as a colour when it is missing.
+void ShowPicture(Game& game, int code) {
+  GameState& s = game.state;
+  const std::vector<DrawRecord>& picture = s.SurprisePicture[code];
+  int count = picture.empty() ? 0 : picture[0].x;
+  const int room = static_cast<int>(std::min(picture.size(), s.PictureWork.size())) - 1;
+  if (count < 0 || count > room) count = 0;  // a count the slot cannot hold is as good as none
+  std::fill(s.PictureWork.begin(), s.PictureWork.end(), DrawRecord{});
+  if (!picture.empty()) std::copy_n(picture.begin(), count + 1, s.PictureWork.begin());
+  if (count < kShortestPicture) s.FileError = 1;
+
+  game.util.PaceWait(2);  // the picture follows the window after 2 seconds
+  if (s.FileError == 0) {
+    int16_t scratch = 0;
+    artplot::ResetDrawingState(game.plotter, scratch);
+    PlotAll(game, s.PictureWork, static_cast<int16_t>(count));
+  } else {
+    game.machine.screen().FloodFill(200, 174, code, kMarkerOutline);
+    s.FileError = 0;
+  }
+}
+
+void WaitForSpaceOrEsc(Game& game) {
+  GameState& s = game.state;
+  do {
+    game.util.PollKey(s.Answer, s.KeyCode, s.KeyChar, s.Digit);
+    game.machine.ServePeriodic();
+    game.machine.Idle();
+  } while (s.KeyCode != 32 && s.KeyCode != 27);
+}
+
+void ThrowByGhost(Game& game) {
+  GameState& s = game.state;
+  RepaintSquare(game, s.CursorX, s.CursorY);
+  // Thirteen board squares exist (PlaceSurprises made sure) and four markers cover at most
+  // four, so a free board-coloured square is always there.
+  PickedSquare landing = PickRandomSquare(game);
+  while (landing.colour < kFirstBoardColour) landing = PickRandomSquare(game);
+  s.CursorX = landing.x;
+  s.CursorY = landing.y;
+  DrawMarker(game, s.CurrentColour, s.CursorX, s.CursorY);
+  game.mouse.MouseSetPos(s.CursorX, s.CursorY);
+  s.players[s.Current].X = s.CursorX;
+  s.players[s.Current].Y = s.CursorY;
+}
+
+}  // namespace
+
+const SurpriseKind& SurpriseKindOf(int code) {
+  if (code < 1 || code > kSurpriseCount) return kKinds[0];
+  return kKinds[code];
+}
+
+void PlaceSurprises(Game& game) {
+  GameState& s = game.state;
+  if (CountSurpriseCandidates(game) < kSurpriseCount) {
+    throw std::runtime_error("the board picture has fewer than 13 squares for the surprises");
+  }
+  for (int k = 1; k <= kSurpriseCount; ++k) {
+    PickedSquare square;
+    bool taken = true;
+    while (!IsBoardColour(square.colour) || taken) {
+      square = PickRandomSquare(game);
+      taken = false;
+      for (int earlier = 1; earlier < k; ++earlier) {
+        if (s.Surprise[earlier].X == square.x && s.Surprise[earlier].Y == square.y) taken = true;
+      }
+    }
+    if (s.MarkBonus != 0) game.machine.screen().Ellipse(square.x, square.y, kRingRadius, 0);
+    s.Surprise[k].X = square.x;
+    s.Surprise[k].Y = square.y;
+  }
+}
+
+void SurpriseSquare(Game& game) {
+  GameState& s = game.state;
+  Machine& machine = game.machine;
+  Screen& screen = machine.screen();
+  int code = 0;
+  for (int k = 1; k <= kSurpriseCount && code == 0; ++k) {
+    if (s.Surprise[k].X == s.CursorX && s.Surprise[k].Y == s.CursorY) code = k;
+  }
+  s.SurpriseCode = static_cast<int16_t>(code);
+  if (code == 0) return;
+
+  FoundSurprise found = ApplySurprise(game, code);
+  PlayTune(game, s.SoundLevel, found.tune);
+  s.players[s.Current].TurnCredit = s.Surprise[code].Credit;
+
+  game.util.ClearRows(game.util.shared.ScreenCols, 24, 25, 10);
+  screen.CopyPage(0, 1);  // the board as it stands, markers and all, to come back to
+  PlotAll(game, s.Drawing2, s.Drawing2Count);
+  PlotAll(game, s.Drawing3, s.Drawing3Count);
+  game.util.PaceWait(0);
+  ShowPicture(game, code);
+
+  game.util.shared.Message.clear();
+  DrawFontLine(game, found.line1, found.colour1, kSurpriseFontSlot, 108, 78);
+  DrawFontLine(game, found.line2, found.colour2, kSurpriseFontSlot, 108, 222);
+  screen.SetTextColour(15, 0);
+  screen.Locate(25, 24);
+  screen.Print("Press <SPACE> to continue");
+  WaitForSpaceOrEsc(game);
+  screen.CopyPage(1, 0);
+
+  if (code == kGhost) ThrowByGhost(game);
+}
+
+}  // namespace tob::game
