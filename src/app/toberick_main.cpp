@@ -1,2 +1,230 @@
-// The game's program; its options are being written.
-int main() { return 0; }
+// The game's program: the window by default, or the headless runner for scripts and tests.
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/run_game.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/headless_run.h"
+#ifdef TOBERICK_HAVE_SDL
+#include "platform/sdl/sdl_host.h"
+#endif
+
+namespace {
+
+constexpr const char* kVersion = "TOBERICK  Version 1.7";
+
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: toberick [--data DIR] [--fullscreen] [GAME ARGS...]\n"
+               "       toberick --headless [--script FILE] [--start-time HH:MM:SS] [--date YYYY-MM-DD]\n"
+               "                [--mouse none|iret|driver|buttons=N] [--no-palette] [--no-graphics]\n"
+               "                [--trace FILE] [--screenshots DIR] [--data DIR] [-- GAME ARGS...]\n"
+               "       toberick --help | --version\n"
+               "\n"
+               "  --data DIR         the folder of the data files (default: the current folder)\n"
+               "  --fullscreen       open the window full screen\n"
+               "  --headless         run without a window, on a virtual clock, fed by a script\n"
+               "  --script FILE      the script to play (see docs/headless.md)\n"
+               "  --start-time T     the time of day at start (default 10:00:00)\n"
+               "  --date D           the date at start (default 1990-06-15)\n"
+               "  --mouse M          no driver, an IRET vector, a driver (default) or one with N buttons\n"
+               "  --no-palette       a display without palette registers\n"
+               "  --no-graphics      a display without the 640 x 350 graphics mode\n"
+               "  --trace FILE       write every trace line to FILE\n"
+               "  --screenshots DIR  where the script's screenshots go (default: the current folder)\n"
+               "\n"
+               "GAME ARGS form the game's command line; QUIET among them starts with the sound off.\n");
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "toberick: %s\ntry 'toberick --help'\n", message.c_str());
+  return 2;
+}
+
+bool ParseNumber(std::string_view text, int low, int high, int& out) {
+  if (text.empty() || text.size() > 5) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return false;
+  out = value;
+  return true;
+}
+
+std::optional<double> ParseTimeOfDay(std::string_view text) {
+  int h = 0, m = 0, s = 0;
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
+  if (!ParseNumber(text.substr(0, 2), 0, 23, h) || !ParseNumber(text.substr(3, 2), 0, 59, m) ||
+      !ParseNumber(text.substr(6, 2), 0, 59, s)) {
+    return std::nullopt;
+  }
+  return h * 3600.0 + m * 60.0 + s;
+}
+
+std::optional<tob::Date> ParseDate(std::string_view text) {
+  tob::Date d;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  if (!ParseNumber(text.substr(0, 4), 1980, 2099, d.year) || !ParseNumber(text.substr(5, 2), 1, 12, d.month) ||
+      !ParseNumber(text.substr(8, 2), 1, 31, d.day)) {
+    return std::nullopt;
+  }
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+  const int days = kDays[d.month - 1] + (d.month == 2 && leap ? 1 : 0);
+  if (d.day > days) return std::nullopt;
+  return d;
+}
+
+bool ParseMouse(std::string_view text, tob::MachineOptions& options) {
+  if (text == "none") {
+    options.mouse_vector = tob::MouseVector::kNone;
+  } else if (text == "iret") {
+    options.mouse_vector = tob::MouseVector::kIret;
+  } else if (text == "driver") {
+    options.mouse_vector = tob::MouseVector::kDriver;
+  } else if (text.starts_with("buttons=")) {
+    std::string_view n = text.substr(8);
+    int value = 0;
+    // The driver's count is a 16-bit register: -1 is the FFFFh some drivers report.
+    if (n == "-1" || n == "0xFFFF" || n == "0xffff" || n == "FFFF") {
+      value = 0xFFFF;
+    } else if (!ParseNumber(n, 0, 65535, value)) {
+      return false;
+    }
+    options.mouse_vector = tob::MouseVector::kDriver;
+    options.mouse_buttons = static_cast<uint16_t>(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int RunProgram(tob::Machine& machine) {
+  try {
+    return tob::game::RunGame(machine);
+  } catch (const tob::ProgramExit& exit) {
+    return exit.status;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tob::HeadlessRunOptions run;
+  run.machine.folder = ".";
+  bool headless = false;
+  bool fullscreen = false;
+  bool date_given = false;
+  std::string runner_option;  // the first option that only the headless runner understands
+  std::string command_line;
+  auto add_game_arg = [&command_line](std::string_view arg) {
+    if (!command_line.empty()) command_line += ' ';
+    command_line += arg;
+  };
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (arg == "--help" || arg == "-h") {
+      PrintUsage(stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("%s\n", kVersion);
+      return 0;
+    } else if (arg == "--headless") {
+      headless = true;
+    } else if (arg == "--fullscreen") {
+      fullscreen = true;
+    } else if (arg == "--data") {
+      if (!value(v)) return UsageError("--data needs a folder");
+      run.machine.folder = std::string(v);
+    } else if (arg == "--script") {
+      if (!value(v)) return UsageError("--script needs a file");
+      run.script = std::string(v);
+      runner_option = arg;
+    } else if (arg == "--start-time") {
+      if (!value(v)) return UsageError("--start-time needs HH:MM:SS");
+      const auto t = ParseTimeOfDay(v);
+      if (!t) return UsageError("--start-time wants HH:MM:SS, not '" + std::string(v) + "'");
+      run.machine.start_time_of_day = *t;
+      runner_option = arg;
+    } else if (arg == "--date") {
+      if (!value(v)) return UsageError("--date needs YYYY-MM-DD");
+      const auto d = ParseDate(v);
+      if (!d) return UsageError("--date wants a real date as YYYY-MM-DD, not '" + std::string(v) + "'");
+      run.machine.start_date = *d;
+      date_given = true;
+      runner_option = arg;
+    } else if (arg == "--mouse") {
+      if (!value(v) || !ParseMouse(v, run.machine)) {
+        return UsageError("--mouse wants none, iret, driver or buttons=N");
+      }
+      runner_option = arg;
+    } else if (arg == "--no-palette") {
+      run.machine.has_palette_registers = false;
+      runner_option = arg;
+    } else if (arg == "--no-graphics") {
+      run.machine.has_graphics_mode = false;
+      runner_option = arg;
+    } else if (arg == "--trace") {
+      if (!value(v)) return UsageError("--trace needs a file");
+      run.trace_file = std::string(v);
+      runner_option = arg;
+    } else if (arg == "--screenshots") {
+      if (!value(v)) return UsageError("--screenshots needs a folder");
+      run.screenshot_dir = std::string(v);
+      runner_option = arg;
+    } else if (arg == "--") {
+      for (++i; i < argc; ++i) add_game_arg(argv[i]);
+    } else if (arg.starts_with("--")) {
+      return UsageError("unknown option '" + std::string(arg) + "'");
+    } else {
+      add_game_arg(arg);
+    }
+  }
+  run.machine.command_line = command_line;
+
+  if (headless) {
+    const tob::MachineOptions defaults = tob::HeadlessOptions();
+    if (run.machine.start_time_of_day < 0) run.machine.start_time_of_day = defaults.start_time_of_day;
+    if (!date_given) run.machine.start_date = defaults.start_date;
+    return tob::RunHeadless(run, RunProgram, stderr);
+  }
+  if (!runner_option.empty()) return UsageError(runner_option + " needs --headless");
+
+#ifdef TOBERICK_HAVE_SDL
+  std::string error;
+  tob::SdlOptions sdl;
+  sdl.fullscreen = fullscreen;
+  std::unique_ptr<tob::Host> host = tob::CreateSdlHost(sdl, error);
+  if (!host) {
+    std::fprintf(stderr, "toberick: cannot open the window: %s\n", error.c_str());
+    std::fprintf(stderr, "toberick: without a display, run 'toberick --headless --script FILE' (see --help)\n");
+    return 1;
+  }
+  try {
+    tob::Machine machine(*host, run.machine);
+    return RunProgram(machine);
+  } catch (const tob::MachineError& e) {
+    std::fprintf(stderr, "toberick: error %d: %s\n", e.code(), e.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "toberick: %s\n", e.what());
+  }
+  return 1;
+#else
+  (void)fullscreen;
+  std::fprintf(stderr, "toberick: this build has no window backend\n");
+  std::fprintf(stderr, "toberick: run 'toberick --headless --script FILE' instead (see --help)\n");
+  return 1;
+#endif
+}

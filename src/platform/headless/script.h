@@ -1,0 +1,44 @@
+#pragma once
+// A headless script: one command per line, parsed before the program starts so that a typing
+// mistake in line 40 is reported at once, not after a minute of play. docs/headless.md
+// describes the language.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/key_names.h"
+
+namespace tob {
+
+struct ScriptCommand {
+  enum Kind {
+    kKey,          // keys[0]
+    kType,         // keys, one per character of text
+    kClick,        // buttons at x, y
+    kMove,         // x, y
+    kPass,         // seconds
+    kWaitRow,      // row, text, seconds (time-out)
+    kExpectRow,    // row, text
+    kWaitTrace,    // text, seconds (time-out)
+    kExpectTrace,  // text
+    kScreenshot,   // text: the file name
+    kExpectPixel,  // x, y, attribute
+  } kind = kPass;
+  int line = 0;
+  std::string source;  // the line as written, for messages
+  std::vector<KeyPress> keys;
+  uint16_t buttons = 0;
+  int x = 0, y = 0;
+  int row = 0;
+  int attribute = 0;
+  double seconds = 0;
+  std::string text;
+};
+
+inline constexpr double kDefaultWaitSeconds = 60;
+
+// Parses a whole script. On a bad line returns false with "LINE: reason" in error.
+bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::string& error);
+
+}  // namespace tob

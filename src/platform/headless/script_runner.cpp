@@ -1,0 +1,226 @@
+#include "platform/headless/script_runner.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/headless/png_writer.h"
+
+namespace tob {
+
+namespace {
+
+constexpr double kTick = 1.0 / kTicksPerSecond;
+// A click holds its buttons until the program has looked at the mouse, but at least this long,
+// and releases them after at most kClickHoldMax whether or not it looked.
+constexpr double kClickHoldMin = 2 * kTick;
+constexpr double kClickHoldMax = 1.0;
+constexpr double kClickRelease = 2 * kTick;
+
+std::string Quoted(const std::string& text) { return Trace::Quote(text); }
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::string script_name, std::vector<ScriptCommand> commands,
+                           const std::vector<std::string>& trace_lines,
+                           std::filesystem::path screenshot_dir)
+    : script_name_(std::move(script_name)),
+      commands_(std::move(commands)),
+      trace_lines_(trace_lines),
+      screenshot_dir_(std::move(screenshot_dir)) {}
+
+void ScriptRunner::OnIdle(Machine& machine) {
+  ReleaseModifiers(machine);
+  while (next_ < commands_.size()) {
+    const ScriptCommand& cmd = commands_[next_];
+    if (!started_) {
+      started_ = true;
+      phase_ = 0;
+      phase_start_ = machine.clock().Monotonic();
+    }
+    const Step step = Execute(machine, cmd);
+    if (step == Step::kWait) return;
+    ++next_;
+    started_ = false;
+    if (step == Step::kDoneYield) return;
+  }
+  const double now = machine.clock().Monotonic();
+  if (!ran_out_) {
+    ran_out_ = true;
+    ran_out_at_ = now;
+  }
+  if (now - ran_out_at_ >= kRunOutSeconds) {
+    stopped_by_runner_ = true;
+    throw ProgramExit{0};
+  }
+}
+
+void ScriptRunner::ReleaseModifiers(Machine& machine) {
+  // Ctrl or Alt stay down until the program has taken the key they came with.
+  if (modifiers_held_ && !machine.keyboard().HasKey()) {
+    machine.keyboard().SetShiftFlags(0);
+    modifiers_held_ = false;
+  }
+}
+
+ScriptRunner::Step ScriptRunner::PushKey(Machine& machine, const ScriptCommand& cmd, const KeyPress& key) {
+  Keyboard& keyboard = machine.keyboard();
+  // One key at a time, as a person types: the next goes in once the program took the last.
+  if (keyboard.HasKey() || modifiers_held_) {
+    if (machine.clock().Monotonic() - phase_start_ >= kKeyWaitSeconds) {
+      Fail(cmd, "the program took no key for " + std::to_string(int(kKeyWaitSeconds)) + " seconds");
+    }
+    return Step::kWait;
+  }
+  if (key.extended) {
+    keyboard.PushExtended(key.code);
+  } else {
+    keyboard.PushChar(key.code);
+  }
+  if (key.shift_flags) {
+    keyboard.SetShiftFlags(key.shift_flags);
+    modifiers_held_ = true;
+  }
+  return Step::kDoneYield;
+}
+
+ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& cmd) {
+  const double now = machine.clock().Monotonic();
+  const double elapsed = now - phase_start_;
+  MouseDriver& mouse = machine.mouse();
+  switch (cmd.kind) {
+    case ScriptCommand::kKey:
+      return PushKey(machine, cmd, cmd.keys[0]);
+    case ScriptCommand::kType: {
+      const Step step = PushKey(machine, cmd, cmd.keys[phase_]);
+      if (step == Step::kWait) return step;
+      ++phase_;
+      phase_start_ = now;
+      return phase_ >= int(cmd.keys.size()) ? Step::kDoneYield : Step::kWait;
+    }
+    case ScriptCommand::kClick:
+      if (phase_ == 0) {
+        mouse.SetHostPosition(cmd.x, cmd.y);
+        mouse.SetHostButtons(cmd.buttons);
+        mouse_calls_at_press_ = mouse.calls().size();
+        phase_ = 1;
+        phase_start_ = now;
+        return Step::kWait;
+      }
+      if (phase_ == 1) {
+        const auto& calls = mouse.calls();
+        const bool looked = std::find(calls.begin() + std::ptrdiff_t(std::min(mouse_calls_at_press_, calls.size())),
+                                      calls.end(), uint16_t(3)) != calls.end();
+        if ((looked && elapsed >= kClickHoldMin) || elapsed >= kClickHoldMax) {
+          mouse.SetHostButtons(0);
+          phase_ = 2;
+          phase_start_ = now;
+        }
+        return Step::kWait;
+      }
+      return elapsed >= kClickRelease ? Step::kDone : Step::kWait;
+    case ScriptCommand::kMove:
+      mouse.SetHostPosition(cmd.x, cmd.y);
+      return Step::kDoneYield;
+    case ScriptCommand::kPass:
+      return elapsed >= cmd.seconds ? Step::kDone : Step::kWait;
+    case ScriptCommand::kWaitRow:
+      if (RowHas(machine, cmd.row, cmd.text)) return Step::kDone;
+      if (elapsed >= cmd.seconds) {
+        Fail(cmd, "timed out after " + std::to_string(int(cmd.seconds)) + " seconds; " + RowReport(machine, cmd.row));
+      }
+      return Step::kWait;
+    case ScriptCommand::kExpectRow:
+      if (!RowHas(machine, cmd.row, cmd.text)) Fail(cmd, RowReport(machine, cmd.row));
+      return Step::kDone;
+    case ScriptCommand::kWaitTrace:
+      if (TraceHas(cmd.text)) return Step::kDone;
+      if (elapsed >= cmd.seconds) {
+        Fail(cmd, "timed out after " + std::to_string(int(cmd.seconds)) + " seconds; no trace line contains " +
+                      Quoted(cmd.text));
+      }
+      return Step::kWait;
+    case ScriptCommand::kExpectTrace:
+      if (!TraceHas(cmd.text)) Fail(cmd, "no trace line contains " + Quoted(cmd.text));
+      return Step::kDone;
+    case ScriptCommand::kScreenshot:
+      Screenshot(machine, cmd);
+      return Step::kDone;
+    case ScriptCommand::kExpectPixel: {
+      const Screen& screen = machine.screen();
+      const int found = screen.GetPixelOnPage(screen.shown_page(), cmd.x, cmd.y);
+      if (found != cmd.attribute) {
+        Fail(cmd, "the pixel at " + std::to_string(cmd.x) + "," + std::to_string(cmd.y) + " is " +
+                      std::to_string(found));
+      }
+      return Step::kDone;
+    }
+  }
+  return Step::kDone;
+}
+
+int ScriptRunner::Finish(Machine& machine, int status) {
+  if (failed()) return kFailureStatus;
+  if (stopped_by_runner_) return 0;
+  // The program ended by itself: what is left can still be checked against the last picture
+  // and trace, but nothing can be given to it any more.
+  try {
+    for (; next_ < commands_.size(); ++next_) {
+      const ScriptCommand& cmd = commands_[next_];
+      switch (cmd.kind) {
+        case ScriptCommand::kKey:
+        case ScriptCommand::kType:
+        case ScriptCommand::kClick:
+          Fail(cmd, "the program ended (status " + std::to_string(status) + ") before this input");
+        case ScriptCommand::kMove:
+        case ScriptCommand::kPass:
+          break;
+        case ScriptCommand::kWaitRow:
+          if (!RowHas(machine, cmd.row, cmd.text)) {
+            Fail(cmd, "the program ended (status " + std::to_string(status) + "); " + RowReport(machine, cmd.row));
+          }
+          break;
+        case ScriptCommand::kWaitTrace:
+          if (!TraceHas(cmd.text)) {
+            Fail(cmd, "the program ended (status " + std::to_string(status) + "); no trace line contains " +
+                          Quoted(cmd.text));
+          }
+          break;
+        default:
+          Execute(machine, cmd);
+          break;
+      }
+    }
+  } catch (const ProgramExit&) {
+    return kFailureStatus;
+  }
+  return status;
+}
+
+bool ScriptRunner::TraceHas(const std::string& text) const {
+  return std::any_of(trace_lines_.begin(), trace_lines_.end(),
+                     [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+bool ScriptRunner::RowHas(Machine& machine, int row, const std::string& text) const {
+  return machine.screen().ShownRowText(row).find(text) != std::string::npos;
+}
+
+std::string ScriptRunner::RowReport(Machine& machine, int row) const {
+  std::string shown = machine.screen().ShownRowText(row);
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return "row " + std::to_string(row) + " shows " + Quoted(shown);
+}
+
+void ScriptRunner::Fail(const ScriptCommand& cmd, const std::string& what) {
+  failure_ = script_name_ + ":" + std::to_string(cmd.line) + ": " + cmd.source + ": " + what;
+  throw ProgramExit{kFailureStatus};
+}
+
+void ScriptRunner::Screenshot(Machine& machine, const ScriptCommand& cmd) {
+  std::error_code ec;
+  if (!screenshot_dir_.empty()) std::filesystem::create_directories(screenshot_dir_, ec);
+  std::string error;
+  if (!WriteScreenshot(machine, screenshot_dir_ / cmd.text, error)) Fail(cmd, error);
+}
+
+}  // namespace tob

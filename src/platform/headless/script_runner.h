@@ -1,0 +1,65 @@
+#pragma once
+// Plays a parsed script into a running program. It lives in the headless host's idle hook: each
+// time the program idles it carries out commands until one has to wait for the program or for
+// virtual time, so the program and the script take turns without threads.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/headless/script.h"
+#include "platform/machine.h"
+
+namespace tob {
+
+class ScriptRunner {
+ public:
+  // How long the program may go on after the last command before the run stops with status 0.
+  static constexpr double kRunOutSeconds = 120;
+  // How long a key waits for the program to empty the keyboard buffer.
+  static constexpr double kKeyWaitSeconds = 60;
+  static constexpr int kFailureStatus = 3;
+
+  // trace_lines: every trace line so far (the runner reads it for the trace commands).
+  ScriptRunner(std::string script_name, std::vector<ScriptCommand> commands,
+               const std::vector<std::string>& trace_lines, std::filesystem::path screenshot_dir);
+
+  // The idle hook. Throws ProgramExit to end the run: status 3 after a failure, 0 when the
+  // program has run on for kRunOutSeconds after the script.
+  void OnIdle(Machine& machine);
+
+  // Called once the program has ended with status (by itself or through OnIdle). Checks the
+  // commands not yet carried out against the final state and returns the run's exit status.
+  int Finish(Machine& machine, int status);
+
+  bool failed() const { return !failure_.empty(); }
+  // "SCRIPT:LINE: what went wrong", empty while nothing failed.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  enum class Step { kWait, kDone, kDoneYield };
+  Step Execute(Machine& machine, const ScriptCommand& cmd);
+  Step PushKey(Machine& machine, const ScriptCommand& cmd, const KeyPress& key);
+  bool TraceHas(const std::string& text) const;
+  bool RowHas(Machine& machine, int row, const std::string& text) const;
+  std::string RowReport(Machine& machine, int row) const;
+  [[noreturn]] void Fail(const ScriptCommand& cmd, const std::string& what);
+  void Screenshot(Machine& machine, const ScriptCommand& cmd);
+  void ReleaseModifiers(Machine& machine);
+
+  std::string script_name_;
+  std::vector<ScriptCommand> commands_;
+  const std::vector<std::string>& trace_lines_;
+  std::filesystem::path screenshot_dir_;
+  std::size_t next_ = 0;      // the command being carried out
+  int phase_ = 0;             // progress within it (a click's press and release, a text's keys)
+  double phase_start_ = 0;    // monotonic seconds when the command or phase began
+  bool started_ = false;
+  std::size_t mouse_calls_at_press_ = 0;
+  bool modifiers_held_ = false;
+  bool ran_out_ = false;
+  double ran_out_at_ = 0;
+  bool stopped_by_runner_ = false;
+  std::string failure_;
+};
+
+}  // namespace tob
