@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/headless/png_writer.h"
+#include "platform/headless/screenshot.h"
 
 namespace tob {
 

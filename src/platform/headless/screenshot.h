@@ -1,0 +1,13 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace tob {
+
+// Writes the shown screen as a PNG, with the mouse pointer when the driver shows it (the pointer
+// is drawn over the picture, never into the page). False, with the reason in error, on failure.
+bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error);
+
+}  // namespace tob
