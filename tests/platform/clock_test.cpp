@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+
+namespace tob {
+namespace {
+
+class ClockTest : public ::testing::Test {
+ protected:
+  double now = 0;
+  Clock clock{[this] { return now; }};
+};
+
+TEST_F(ClockTest, TimeAdvancesInWholeTicks) {
+  clock.SetStart(0, Date{1991, 12, 5});
+  const double tick = 1.0 / kTicksPerSecond;
+  now = tick * 0.99;
+  EXPECT_EQ(clock.TimeOfDay(), 0.0f);
+  now = tick * 1.01;
+  EXPECT_EQ(clock.TimeOfDay(), static_cast<float>(tick));
+  now = 3600;
+  float t = clock.TimeOfDay();
+  EXPECT_LE(t, 3600.0f);
+  EXPECT_GT(t, 3600.0f - static_cast<float>(tick));
+}
+
+TEST_F(ClockTest, MidnightWrapsTimeAndMovesTheDate) {
+  struct Case { Date start; const char* next; };
+  for (Case c : {Case{{1991, 12, 5}, "12-06-1991"}, {{1991, 12, 31}, "01-01-1992"},
+                 {{1992, 2, 28}, "02-29-1992"}, {{1900, 2, 28}, "03-01-1900"},
+                 {{2000, 2, 28}, "02-29-2000"}}) {
+    now = 0;
+    clock.SetStart(86400 - 1, c.start);
+    EXPECT_GT(clock.TimeOfDay(), 86398.0f);
+    now = 2;
+    EXPECT_LT(clock.TimeOfDay(), 1.5f);
+    EXPECT_EQ(clock.DateText(), c.next);
+  }
+  now = 86400.0 * 40;  // long runs keep counting days
+  clock.SetStart(0, Date{1991, 1, 1});
+  EXPECT_EQ(clock.DateText(), "02-10-1991");
+}
+
+TEST_F(ClockTest, BadStartValuesFallBackToSaneOnes) {
+  clock.SetStart(-5, Date{1991, 13, 40});
+  EXPECT_EQ(clock.TimeOfDay(), 0.0f);
+  EXPECT_EQ(clock.DateText(), "01-01-1991");
+}
+
+}  // namespace
+}  // namespace tob

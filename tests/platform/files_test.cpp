@@ -1,0 +1,177 @@
+// Sequential fields, number writing, safe rewriting and binary reads of the game's files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace tob {
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("toberick-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    files.set_folder(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::vector<std::string> AllFields(const std::string& bytes) {
+    Put("T.TXT", bytes);
+    FieldReader r(files, "T.TXT");
+    std::vector<std::string> out;
+    while (!r.AtEnd()) out.push_back(r.ReadField());
+    return out;
+  }
+  static int CodeOf(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const MachineError& e) {
+      return e.code();
+    }
+    return 0;
+  }
+  std::filesystem::path dir;
+  Files files;
+};
+
+using Fields = std::vector<std::string>;
+
+TEST_F(FilesTest, FieldSyntax) {
+  struct Case { const char* in; Fields want; };
+  for (const Case& c : std::vector<Case>{
+           {"a,b\r\nc\r\n", {"a", "b", "c"}},
+           {"  lead,trail   ,\tx\n", {"lead", "trail", "x"}},
+           {"\"has, comma\",\"line\r\nend\"\r\n", {"has, comma", "line\r\nend"}},
+           {"\"quoted\"junk,next\n", {"quoted", "next"}},
+           {"a,,b\n", {"a", "", "b"}},
+           {"one\rtwo\nthree\r\nfour", {"one", "two", "three", "four"}},
+           {"x\r\n\r\n\r\ny\r\n", {"x", "y"}},                 // blank lines hold no fields
+           {"-30,-30,<END>\r\n\x1A" "after,eof", {"-30", "-30", "<END>"}},
+           {"\"unterminated, to the end", {"unterminated, to the end"}},
+           {"\xB0\xAA,\"\xC9\xCD\"\r\n", {"\xB0\xAA", "\xC9\xCD"}},  // bytes above 127 as they are
+       }) {
+    EXPECT_EQ(AllFields(c.in), c.want) << c.in;
+  }
+}
+
+TEST_F(FilesTest, EndOfFileAndClosedReads) {
+  Put("T.TXT", "only\r\n\r\n\x1A");
+  FieldReader r(files, "T.TXT");
+  EXPECT_FALSE(r.AtEnd());
+  EXPECT_EQ(r.ReadField(), "only");
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(CodeOf([&] { r.ReadField(); }), kInputPastEnd);
+  EXPECT_EQ(CodeOf([&] { r.ReadNumber(); }), kInputPastEnd);
+  r.Close();
+  EXPECT_EQ(CodeOf([&] { r.ReadField(); }), kBadFileNumber);
+  Put("EMPTY.TXT", "");
+  FieldReader e(files, "EMPTY.TXT");
+  EXPECT_TRUE(e.AtEnd());
+}
+
+TEST_F(FilesTest, NumbersAndTheirErrors) {
+  Put("N.TXT", "40,-3,.5,2.5,+1E3,1.5D-1,,3.5,abc,12x,-32768.4,32767.6,1e400\r\n");
+  FieldReader r(files, "N.TXT");
+  EXPECT_EQ(r.ReadNumber(), 40);
+  EXPECT_EQ(r.ReadNumber(), -3);
+  EXPECT_EQ(r.ReadNumber(), 0.5);
+  EXPECT_EQ(r.ReadInt16(), 2);  // half to even
+  EXPECT_EQ(r.ReadNumber(), 1000);
+  EXPECT_DOUBLE_EQ(r.ReadNumber(), 0.15);
+  EXPECT_EQ(r.ReadNumber(), 0);  // an empty field reads as 0
+  EXPECT_EQ(r.ReadInt16(), 4);
+  EXPECT_EQ(CodeOf([&] { r.ReadNumber(); }), kTypeMismatch);
+  EXPECT_EQ(CodeOf([&] { r.ReadNumber(); }), kTypeMismatch);
+  EXPECT_EQ(r.ReadInt16(), -32768);
+  EXPECT_EQ(CodeOf([&] { r.ReadInt16(); }), kTypeMismatch);
+  EXPECT_EQ(CodeOf([&] { r.ReadNumber(); }), kTypeMismatch);
+}
+
+TEST_F(FilesTest, WritesQuotedTextsPlainNumbersAndCrLf) {
+  {
+    FieldWriter w(files, "TOBERICK.TOP");
+    w.WriteText("Anna");
+    w.WriteNumber(45);
+    w.WriteNumber(3);
+    w.WriteText("05DEC91");
+    w.EndLine();
+    w.WriteText("");
+    for (double v : {0.0, -3.0, 0.5, -0.25, 2.5, 1234567.0, 0.1, 1e10}) w.WriteNumber(v);
+    w.EndLine();
+    w.Commit();
+  }
+  EXPECT_EQ(Get("TOBERICK.TOP"),
+            "\"Anna\",45,3,\"05DEC91\"\r\n\"\",0,-3,.5,-.25,2.5,1234567,.1,1E+10\r\n");
+  // What was written reads back as it was meant.
+  FieldReader r(files, "TOBERICK.TOP");
+  EXPECT_EQ(r.ReadField(), "Anna");
+  EXPECT_EQ(r.ReadInt16(), 45);
+  EXPECT_EQ(r.ReadInt16(), 3);
+  EXPECT_EQ(r.ReadField(), "05DEC91");
+  EXPECT_EQ(r.ReadField(), "");
+}
+
+TEST_F(FilesTest, OldFileStaysWholeUntilCommit) {
+  Put("TOBERICK.TOP", "old\r\n");
+  {
+    FieldWriter w(files, "TOBERICK.TOP");
+    w.WriteText("new");
+    w.EndLine();
+    EXPECT_EQ(Get("TOBERICK.TOP"), "old\r\n");
+  }  // abandoned without Commit
+  EXPECT_EQ(Get("TOBERICK.TOP"), "old\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary left
+  FieldWriter w(files, "TOBERICK.TOP");
+  w.WriteText("a \"quote\"");  // a quote cannot stand inside a quoted field
+  w.Commit();
+  EXPECT_EQ(Get("TOBERICK.TOP"), "\"a 'quote'\"");
+  EXPECT_EQ(CodeOf([&] { w.WriteNumber(1); }), kBadFileNumber);
+}
+
+TEST_F(FilesTest, NamesAndMissingFiles) {
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "C:X", "a\\b"})
+    EXPECT_EQ(CodeOf([&] { files.Resolve(bad); }), kBadFileName) << bad;
+  EXPECT_EQ(CodeOf([&] { FieldReader r(files, "NONE.TXT"); }), kFileNotFound);
+  EXPECT_EQ(CodeOf([&] { BinaryFile b(files, "NONE.FON"); }), kFileNotFound);
+  EXPECT_FALSE(files.Exists("NONE.TXT"));
+  Files elsewhere(dir / "no-such-folder");
+  EXPECT_EQ(CodeOf([&] { FieldWriter w(elsewhere, "X.TOP"); }), kPathNotFound);
+  // The game asks in capitals; a copy in other letters is the same file.
+  Put("toberick.msc", "\"t\",\"mb\"\r\n");
+  EXPECT_TRUE(files.Exists("TOBERICK.MSC"));
+  FieldReader r(files, "TOBERICK.MSC");
+  EXPECT_EQ(r.ReadField(), "t");
+}
+
+TEST_F(FilesTest, BinaryReadsAtPositions) {
+  Put("F.FON", std::string("\x01\x02\x03\x04\x05", 5));
+  BinaryFile f(files, "F.FON");
+  EXPECT_EQ(f.Size(), 5u);
+  unsigned char buf[4] = {9, 9, 9, 9};
+  EXPECT_EQ(f.ReadAt(3, buf, 4), 2u);
+  EXPECT_EQ(buf[0], 4);
+  EXPECT_EQ(buf[1], 5);
+  EXPECT_EQ(buf[2], 0);  // past the end: zeros
+  EXPECT_EQ(f.ReadAt(1000, buf, 4), 0u);
+  EXPECT_EQ(buf[0], 0);
+  EXPECT_EQ(f.ReadAt(0, buf, 1), 1u);
+  EXPECT_EQ(buf[0], 1);
+}
+
+}  // namespace
+}  // namespace tob
