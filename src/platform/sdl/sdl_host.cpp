@@ -1,0 +1,338 @@
+// The window backend. Everything host-specific about playing in a window lives here: the
+// picture (sharp-bilinear scaling to 4:3, letterboxed), the keys and the mouse, the speaker's
+// sound, and waiting without burning a core.
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "platform/ega.h"
+#include "platform/png_writer.h"
+#include "platform/sdl/key_translation.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/tone_synth.h"
+
+namespace tob {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kCursorBlinkSeconds = 0.25;  // each phase of the text-mode cursor
+constexpr int kAudioRate = 48000;
+constexpr double kAudioLatency = 0.02;  // seconds between a tone's time and its first sample
+
+class SdlHost final : public Host {
+ public:
+  ~SdlHost() override;
+  bool Open(const SdlOptions& options, std::string& error);
+
+  double Now() override {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start_counter_) / counter_rate_;
+  }
+  void Idle(Machine& machine) override;
+  void OnTone(const ToneEvent& tone) override {
+    if (synth_) synth_->Add(tone);
+  }
+
+ private:
+  static void AudioCallback(void* self, Uint8* stream, int len);
+  void FillAudio(float* out, int n);
+  void HandleEvent(const SDL_Event& e, Machine& machine);
+  void FollowDriverPosition(Machine& machine);
+  void Present(Machine& machine);
+  bool PictureChanged(Machine& machine, bool cursor_phase) const;
+  void ToggleFullscreen();
+  void SaveScreenshot(Machine& machine);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;   // 640 x 350, updated from the screen
+  SDL_Texture* prescaled_ = nullptr;  // integer multiple of the picture, nearest-neighbour
+  int prescale_x_ = 0, prescale_y_ = 0;
+  SDL_AudioDeviceID audio_ = 0;
+  std::unique_ptr<sdl::ToneSynth> synth_;
+  double audio_time_ = -1;  // machine time of the next audio sample
+
+  Uint64 start_counter_ = 0;
+  double counter_rate_ = 1;
+  std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
+  double last_present_ = -1;
+  bool must_present_ = true;
+  uint64_t shown_generation_ = ~0ULL;
+  bool shown_cursor_phase_ = false;
+  bool shown_pointer_ = false;
+  int shown_pointer_x_ = -1, shown_pointer_y_ = -1;
+  std::size_t driver_calls_seen_ = 0;
+  bool insert_on_ = false;
+  bool quit_ = false;
+};
+
+SdlHost::~SdlHost() {
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  if (prescaled_) SDL_DestroyTexture(prescaled_);
+  if (picture_) SDL_DestroyTexture(picture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool SdlHost::Open(const SdlOptions& options, std::string& error) {
+  start_counter_ = SDL_GetPerformanceCounter();
+  counter_rate_ = static_cast<double>(SDL_GetPerformanceFrequency());
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_Rect usable{0, 0, 1280, 1024};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  int w = 0, h = 0;
+  sdl::FirstWindowSize(usable.w, usable.h, w, h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("TOBERICK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               kScreenWidth, kScreenHeight);
+  if (!picture_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+
+  // Sound is welcome but not required: without it the speaker keeps its timing in silence.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 480;  // 10 ms at 48 kHz: low latency, and a whole number of milliseconds
+    want.callback = &SdlHost::AudioCallback;
+    want.userdata = this;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (audio_) {
+      synth_ = std::make_unique<sdl::ToneSynth>(have.freq);
+      SDL_PauseAudioDevice(audio_, 0);
+    } else {
+      std::fprintf(stderr, "toberick: no sound (%s); playing on in silence\n", SDL_GetError());
+    }
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+void SdlHost::AudioCallback(void* self, Uint8* stream, int len) {
+  static_cast<SdlHost*>(self)->FillAudio(reinterpret_cast<float*>(stream),
+                                         len / static_cast<int>(sizeof(float)));
+}
+
+void SdlHost::FillAudio(float* out, int n) {
+  // Follow the machine's clock: the next sample continues the last buffer, pulled gently
+  // towards real time so that the sound neither drifts nor jumps.
+  const double now = Now() - kAudioLatency;
+  if (audio_time_ < 0 || std::fabs(now - audio_time_) > 0.1) {
+    audio_time_ = now;
+  } else {
+    audio_time_ += (now - audio_time_) * 0.05;
+  }
+  synth_->Render(out, n, audio_time_);
+  audio_time_ += static_cast<double>(n) / synth_->sample_rate();
+}
+
+void SdlHost::ToggleFullscreen() {
+  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  must_present_ = true;
+}
+
+void SdlHost::SaveScreenshot(Machine& machine) {
+  machine.screen().RenderRgb(rgb_.data(), false);
+  char name[64];
+  std::time_t t = std::time(nullptr);
+  std::strftime(name, sizeof name, "toberick-%Y%m%d-%H%M%S.png", std::localtime(&t));
+  std::string error;
+  if (!WritePng(name, rgb_.data(), kScreenWidth, kScreenHeight, error)) {
+    std::fprintf(stderr, "toberick: cannot save %s: %s\n", name, error.c_str());
+  }
+}
+
+void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      must_present_ = true;
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& k = e.key.keysym;
+      if ((k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) &&
+          (k.mod & KMOD_ALT)) {
+        if (!e.key.repeat) ToggleFullscreen();
+        break;
+      }
+      if (k.scancode == SDL_SCANCODE_F12) {
+        if (!e.key.repeat) SaveScreenshot(machine);
+        break;
+      }
+      if (k.scancode == SDL_SCANCODE_INSERT ||
+          (k.scancode == SDL_SCANCODE_KP_0 && !(k.mod & KMOD_NUM))) {
+        insert_on_ = !insert_on_;
+      }
+      if (auto key = sdl::TranslateKeyDown(k.sym, k.scancode, k.mod)) {
+        if (key->extended) {
+          machine.keyboard().PushExtended(key->code);
+        } else {
+          machine.keyboard().PushChar(key->code);
+        }
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (sdl::TextInputAllowed(static_cast<uint16_t>(SDL_GetModState()))) {
+        for (uint8_t c : sdl::TranslateText(e.text.text)) machine.keyboard().PushChar(c);
+      }
+      break;
+    case SDL_MOUSEMOTION: {
+      int wx = 0, wy = 0, sx = 0, sy = 0;
+      SDL_GetMouseState(&wx, &wy);
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      sdl::WindowToScreen(sdl::LetterboxRect(ww, wh), wx, wy, sx, sy);
+      machine.mouse().SetHostPosition(sx, sy);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// When the program places the pointer (driver function 4), the host's pointer follows, so the
+// next movement of the hand continues from where the game put it.
+void SdlHost::FollowDriverPosition(Machine& machine) {
+  const auto& calls = machine.mouse().calls();
+  bool placed = false;
+  for (std::size_t i = driver_calls_seen_; i < calls.size(); ++i) {
+    if (calls[i] == 4) placed = true;
+  }
+  driver_calls_seen_ = calls.size();
+  if (!placed || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) return;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  sdl::Rect r = sdl::LetterboxRect(ww, wh);
+  int wx = r.x + (machine.mouse().x() * r.w + r.w / 2) / kScreenWidth;
+  int wy = r.y + (machine.mouse().y() * r.h + r.h / 2) / kScreenHeight;
+  SDL_WarpMouseInWindow(window_, wx, wy);
+  SDL_FlushEvent(SDL_MOUSEMOTION);
+}
+
+bool SdlHost::PictureChanged(Machine& machine, bool cursor_phase) const {
+  const Screen& s = machine.screen();
+  const MouseDriver& m = machine.mouse();
+  bool blinking = s.mode() != ScreenMode::kGraphics && s.cursor_visible();
+  return must_present_ || s.generation() != shown_generation_ ||
+         (blinking && cursor_phase != shown_cursor_phase_) ||
+         m.pointer_visible() != shown_pointer_ ||
+         (m.pointer_visible() && (m.x() != shown_pointer_x_ || m.y() != shown_pointer_y_));
+}
+
+void SdlHost::Present(Machine& machine) {
+  const Screen& s = machine.screen();
+  const MouseDriver& m = machine.mouse();
+  const bool cursor_phase = std::fmod(Now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
+  s.RenderRgb(rgb_.data(), cursor_phase);
+  if (m.pointer_visible()) DrawPointerArrow(rgb_.data(), m.x(), m.y());
+  SDL_UpdateTexture(picture_, nullptr, rgb_.data(), kScreenWidth * 4);
+
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  sdl::Rect r = sdl::LetterboxRect(ow, oh);
+  // Sharp-bilinear: enlarge by whole pixels without smoothing, then let the last, smaller
+  // step be smoothed, so pixels stay crisp at any window size without uneven rows.
+  int kx = std::max(1, (r.w + kScreenWidth - 1) / kScreenWidth);
+  int ky = std::max(1, (r.h + kScreenHeight - 1) / kScreenHeight);
+  if (kx != prescale_x_ || ky != prescale_y_ || !prescaled_) {
+    if (prescaled_) SDL_DestroyTexture(prescaled_);
+    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   kScreenWidth * kx, kScreenHeight * ky);
+    if (prescaled_) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+    prescale_x_ = kx;
+    prescale_y_ = ky;
+  }
+  SDL_Rect dst{r.x, r.y, r.w, r.h};
+  if (prescaled_ && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
+    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, prescaled_, nullptr, &dst);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
+  }
+  SDL_RenderPresent(renderer_);
+
+  // The system pointer hides over the picture while the game shows its own.
+  SDL_ShowCursor(m.pointer_visible() ? SDL_DISABLE : SDL_ENABLE);
+
+  last_present_ = Now();
+  must_present_ = false;
+  shown_generation_ = s.generation();
+  shown_cursor_phase_ = cursor_phase;
+  shown_pointer_ = m.pointer_visible();
+  shown_pointer_x_ = m.x();
+  shown_pointer_y_ = m.y();
+}
+
+void SdlHost::Idle(Machine& machine) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e, machine);
+  if (quit_) throw ProgramExit{0};
+
+  machine.mouse().SetHostButtons(sdl::DriverButtons(SDL_GetMouseState(nullptr, nullptr)));
+  machine.keyboard().SetShiftFlags(
+      sdl::ShiftFlagsFromMods(static_cast<uint16_t>(SDL_GetModState()), insert_on_));
+  FollowDriverPosition(machine);
+
+  const bool cursor_phase = std::fmod(Now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
+  const bool changed = PictureChanged(machine, cursor_phase);
+  const double since = Now() - last_present_;
+  if (changed && since >= kFrameSeconds) Present(machine);
+
+  // Sleep until something can happen: an input event, or the next slice of the clock (the
+  // game's clock moves in ticks of about 55 ms; 10 ms slices keep keys, pacing and the speaker
+  // prompt), or the next frame when a picture is waiting to be shown.
+  int wait_ms = 10;
+  if (changed && since < kFrameSeconds) {
+    wait_ms = std::max(1, static_cast<int>((kFrameSeconds - since) * 1000));
+  }
+  if (SDL_WaitEventTimeout(nullptr, wait_ms)) {
+    while (SDL_PollEvent(&e)) HandleEvent(e, machine);
+    if (quit_) throw ProgramExit{0};
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Host> CreateSdlHost(const SdlOptions& options, std::string& error) {
+  auto host = std::make_unique<SdlHost>();
+  if (!host->Open(options, error)) return nullptr;
+  return host;
+}
+
+}  // namespace tob

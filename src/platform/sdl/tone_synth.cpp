@@ -1,0 +1,84 @@
+#include "platform/sdl/tone_synth.h"
+
+#include <cmath>
+
+namespace tob::sdl {
+namespace {
+
+// Correction of a square wave's jump over one sample, which keeps the high tones the game
+// uses (2000-2800 Hz beeps) from aliasing into harsh noise.
+double PolyBlep(double t, double dt) {
+  if (t < dt) {
+    t /= dt;
+    return t + t - t * t - 1.0;
+  }
+  if (t > 1.0 - dt) {
+    t = (t - 1.0) / dt;
+    return t * t + t + t + 1.0;
+  }
+  return 0.0;
+}
+
+constexpr double kRampSeconds = 0.002;
+
+}  // namespace
+
+ToneSynth::ToneSynth(int sample_rate, float level) : rate_(sample_rate), level_(level) {}
+
+void ToneSynth::Add(const ToneEvent& tone) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  tones_.push_back(tone);
+}
+
+void ToneSynth::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  tones_.clear();
+}
+
+void ToneSynth::Render(float* out, int n, double t0) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const double step = 1.0 / rate_;
+  const float ramp = static_cast<float>(step / kRampSeconds);
+  for (int i = 0; i < n; ++i) {
+    const double t = t0 + i * step;
+    // Drop tones that are over; a newer tone also ends an older one still sounding, since the
+    // speaker plays one tone at a time.
+    while (!tones_.empty()) {
+      const ToneEvent& f = tones_.front();
+      bool over = t >= f.start + f.sound_seconds + f.silent_seconds;
+      bool replaced = tones_.size() > 1 && t >= tones_[1].start;
+      if (over || replaced) {
+        tones_.pop_front();
+      } else {
+        break;
+      }
+    }
+    bool sounding = false;
+    if (!tones_.empty()) {
+      const ToneEvent& f = tones_.front();
+      if (t >= f.start && t < f.start + f.sound_seconds && f.hz > 0 && f.hz < rate_ / 2.0) {
+        sounding = true;
+        hz_ = f.hz;
+      }
+    }
+    // Ramp the level instead of switching it, so tone edges do not click.
+    if (sounding) {
+      gain_ = std::min(1.0f, gain_ + ramp);
+    } else {
+      gain_ = std::max(0.0f, gain_ - ramp);
+    }
+    if (gain_ <= 0.0f) {
+      out[i] = 0.0f;
+      continue;
+    }
+    const double dt = hz_ * step;
+    phase_ += dt;
+    if (phase_ >= 1.0) phase_ -= std::floor(phase_);
+    double v = phase_ < 0.5 ? 1.0 : -1.0;
+    v += PolyBlep(phase_, dt);
+    v -= PolyBlep(std::fmod(phase_ + 0.5, 1.0), dt);
+    out[i] = static_cast<float>(v) * level_ * gain_;
+  }
+}
+
+}  // namespace tob::sdl

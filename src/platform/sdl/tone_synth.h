@@ -1,0 +1,33 @@
+#pragma once
+// The PC speaker as sound: the speaker's scheduled tones rendered as a band-limited square wave,
+// with short ramps at every tone edge so that starts and stops do not click. Tones are added
+// from the program's thread and rendered from the audio thread.
+#include <deque>
+#include <mutex>
+
+#include "platform/speaker.h"
+
+namespace tob::sdl {
+
+class ToneSynth {
+ public:
+  explicit ToneSynth(int sample_rate, float level = 0.2f);
+
+  void Add(const ToneEvent& tone);
+  void Clear();
+  // Fills out[0..n) with the sound from machine time t0 on, one sample every 1/rate seconds.
+  void Render(float* out, int n, double t0);
+
+  int sample_rate() const { return rate_; }
+
+ private:
+  std::mutex mutex_;
+  std::deque<ToneEvent> tones_;
+  int rate_;
+  float level_;
+  double phase_ = 0;
+  float gain_ = 0;
+  double hz_ = 0;
+};
+
+}  // namespace tob::sdl
