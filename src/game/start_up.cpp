@@ -85,12 +85,13 @@ void ReadMusicFile(Game& game) {
   try {
     FieldReader file(game.machine.files(), s.FileName);
     file.ReadField();  // the title
-    // One more phrase than fits tells a file that is too long; nothing of it is used then.
-    while (!file.AtEnd()) {
+    // At least one phrase is read, so a file with a title alone counts as damaged. One more
+    // phrase than fits marks a file that is too long: nothing of it is used then.
+    do {
       if (s.MscIndex >= 20) throw MachineError(kSubscriptOutOfRange, "more than 20 phrases");
       ++s.MscIndex;
       s.MscPhrase[s.MscIndex] = file.ReadField();
-    }
+    } while (!file.AtEnd());
   } catch (const MachineError& error) {
     SoftFileError(game, error.code());
   }

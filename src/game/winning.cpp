@@ -63,7 +63,7 @@ void WinGame(Game& game) {
   screen.SetTextColour(14, 0);
   screen.Locate(25, 25);
   screen.Print("Play again");
-  s.Answer = "Y";
+  s.Answer.assign(1, 'Y');  // the default; assigned this way to keep GCC 12 quiet
   util.AskYesNo(s.Answer, s.KeyChar, s.KeyCode);
   if (s.Answer == "N") ShutDown(game);
 }

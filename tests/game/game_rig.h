@@ -1,0 +1,170 @@
+#pragma once
+// A game on a headless machine, in a folder of its own, with the helpers the game's tests share:
+// a painted test board, data files written from text, and a script fed while the game runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/script.h"
+#include "platform/headless/script_runner.h"
+
+namespace tob::game::testing {
+
+inline std::filesystem::path MakeFolder() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "toberick-game-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+  return pattern;
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// One drawing-file entry in the file's own layout.
+struct DwgEntry {
+  std::string name = "Entry";
+  float sound = 2;
+  std::vector<artplot::Record> records;
+};
+
+inline std::string DwgText(const std::vector<DwgEntry>& entries) {
+  std::string text;
+  for (const DwgEntry& entry : entries) {
+    text += "\"A drawing\"\r\n";
+    text += std::to_string(entry.records.size()) + "," + std::to_string(entry.sound) +
+            ",20,20,\"note\",\"" + entry.name + "\"\r\n";
+    for (const artplot::Record& r : entry.records) {
+      text += std::to_string(r.x) + "," + std::to_string(r.y) + ",";
+    }
+    text += "-30,-30,<END>\r\n";
+  }
+  return text;
+}
+
+// The four fixed entries and one picture of each surprise, every one a few harmless points.
+inline std::vector<DwgEntry> SmallDrawingFile(float sound = 2) {
+  static const char* kNames[] = {"Broken Red Wagon", "Umbrella Day", "Broken Swing",
+                                 "Too cold outside", "Mud Puddle", "Skunk Block",
+                                 "Toberick's Castle", "Four Leaf Clover", "Lucky Rabbit",
+                                 "RainBow", "Lucky Horse Shoe", "Lucky Penny", "Ghost"};
+  std::vector<DwgEntry> entries(4);
+  entries[0].sound = sound;
+  for (auto& e : entries) e.records = {{10, 10}, {20, 20}};
+  for (const char* name : kNames) entries.push_back({name, 2, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}});
+  return entries;
+}
+
+inline constexpr int kTestGoalI = 6, kTestGoalJ = 5;
+
+// The colour of cell (i, j) of the test board: board colours in a pattern, the orange goal,
+// two cells that are not squares.
+inline int TestBoardColour(int i, int j) {
+  if (i == kTestGoalI && j == kTestGoalJ) return 13;
+  if ((i == 3 && j == 3) || (i == 9 && j == 6)) return 2;
+  return 9 + (i + 2 * j) % 6;
+}
+
+// Paints the test board on the drawn page: background 2, every cell a box bordered in 7.
+inline void PaintTestBoard(Screen& screen,
+                           const std::function<int(int, int)>& colour = TestBoardColour) {
+  screen.FilledBox(0, 0, 639, 349, 2);
+  for (int i = 0; i < 13; ++i) {
+    for (int j = 0; j < 10; ++j) {
+      int c = colour(i, j);
+      if (c == 2) continue;
+      screen.FilledBox(40 * i + 6, 31 * j + 4, 40 * i + 44, 31 * j + 34, 7);
+      screen.FilledBox(40 * i + 7, 31 * j + 5, 40 * i + 43, 31 * j + 33, c);
+    }
+  }
+}
+
+struct GameRig {
+  explicit GameRig(std::string command_line = "", bool with_mouse = false)
+      : folder(MakeFolder()), hm(Options(folder, std::move(command_line), with_mouse)),
+        game(std::make_unique<Game>(hm.machine)) {}
+  ~GameRig() {
+    hm.machine.EnablePeriodic(false);
+    hm.machine.SetPeriodicHandler(5, {});
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  static MachineOptions Options(const std::filesystem::path& folder, std::string command_line,
+                                bool with_mouse) {
+    MachineOptions options = HeadlessOptions();
+    options.folder = folder;
+    options.command_line = std::move(command_line);
+    if (!with_mouse) options.mouse_vector = MouseVector::kNone;
+    return options;
+  }
+
+  Machine& machine() { return hm.machine; }
+  GameState& state() { return game->state; }
+  Screen& screen() { return hm.machine.screen(); }
+
+  // The shipped font file from the build, when it has been built.
+  bool CopyShippedFont() {
+    std::filesystem::path font = std::filesystem::path(TOBERICK_BINARY_DIR) / "data/TOBERICK.FON";
+    if (!std::filesystem::exists(font)) return false;
+    std::filesystem::copy_file(font, folder / "TOBERICK.FON",
+                               std::filesystem::copy_options::overwrite_existing);
+    return true;
+  }
+
+  // A graphics screen with the game palette and the test board on page 0.
+  void ShowTestBoard() {
+    screen().SetGraphicsMode(0, 0);
+    std::copy(kGamePalette.begin(), kGamePalette.end(), game->util.shared.Palette.begin());
+    screen().LoadPalette(game->util.shared.Palette.data());
+    PaintTestBoard(screen());
+  }
+
+  // Feeds a script (the headless language) while the game runs; a failed expectation ends the
+  // run and is reported by Finish().
+  void Feed(const std::string& script) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseScript(script, commands, error)) << error;
+    runner = std::make_unique<ScriptRunner>("test", std::move(commands), hm.trace_lines, folder);
+    hm.host.SetIdleHook([this](Machine& m) { runner->OnIdle(m); });
+  }
+
+  // Runs step until it returns or the program ends; returns the exit status (-1: returned).
+  int Run(const std::function<void()>& step) {
+    int status = -1;
+    try {
+      step();
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    if (runner) {
+      int finished = runner->Finish(hm.machine, status < 0 ? 0 : status);
+      EXPECT_FALSE(runner->failed()) << runner->failure();
+      if (runner->failed()) return finished;
+    }
+    return status;
+  }
+
+  int CountTrace(const std::string& text) const {
+    int n = 0;
+    for (const std::string& line : hm.trace_lines) n += line.find(text) != std::string::npos;
+    return n;
+  }
+
+  std::filesystem::path folder;
+  HeadlessMachine hm;
+  std::unique_ptr<Game> game;
+  std::unique_ptr<ScriptRunner> runner;
+};
+
+}  // namespace tob::game::testing
