@@ -1,6 +1,7 @@
 #pragma once
 // The scanline region fill behind Screen::FloodFill and Screen::TiledFill.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/ega.h"
@@ -9,48 +10,70 @@ namespace tob {
 
 // Working memory of a fill, kept by the screen so that a fill allocates nothing after the first.
 struct FillScratch {
-  std::vector<uint8_t> done;     // one per pixel: already filled by this fill
+  std::vector<uint8_t> blocked;  // one per pixel: border, or already filled by this fill
   std::vector<int32_t> pending;  // seeds still to extend, as y * width + x
 };
 
+namespace fill_detail {
+// First index in [from, to) whose byte equals value, or to.
+inline int Find(const uint8_t* bytes, int from, int to, uint8_t value) {
+  if (from >= to) return to;
+  const void* hit = std::memchr(bytes + from, value, static_cast<std::size_t>(to - from));
+  return hit != nullptr ? static_cast<int>(static_cast<const uint8_t*>(hit) - bytes) : to;
+}
+// One past the last index in [from, to) whose byte equals value scanning down from to - 1,
+// or from when there is none.
+inline int FindBack(const uint8_t* bytes, int from, int to, uint8_t value) {
+#ifdef __GLIBC__
+  if (from >= to) return from;
+  const void* hit = ::memrchr(bytes + from, value, static_cast<std::size_t>(to - from));
+  return hit != nullptr ? static_cast<int>(static_cast<const uint8_t*>(hit) - bytes) + 1 : from;
+#else
+  while (to > from && bytes[to - 1] != value) --to;
+  return to;
+#endif
+}
+}  // namespace fill_detail
+
 // Fills the four-connected region around (x, y) of a 640 x 350 page that contains no pixel of
-// the border attribute, giving each pixel colour_of(x, y). A seed outside the page or on the
-// border fills nothing. Pixels are tracked as done, not by colour, so a fill colour that equals
-// the border colour or a pixel already in the fill colour cannot stop or loop the fill.
-template <typename ColourOf>
-void FillRegion(uint8_t* page, int x, int y, int border, FillScratch& s, ColourOf colour_of) {
+// the border attribute; paint(row, left, right) colours each span of the region (inclusive
+// pixel columns). A seed outside the page or on the border fills nothing. Pixels are tracked as
+// filled, not by their colour, so a fill colour equal to the border colour, or pixels already
+// in the fill colour, can neither stop the fill nor make it loop. Spans are found with memchr,
+// which keeps a full-screen fill to a small fraction of a millisecond.
+template <typename Paint>
+void FillRegion(const uint8_t* page, int x, int y, int border, FillScratch& s, Paint paint) {
+  using fill_detail::Find;
+  using fill_detail::FindBack;
   constexpr int W = kScreenWidth, H = kScreenHeight;
   if (x < 0 || y < 0 || x >= W || y >= H) return;
   if (page[y * W + x] == border) return;
-  s.done.assign(static_cast<std::size_t>(W) * H, 0);
+  s.blocked.resize(static_cast<std::size_t>(W) * H);
+  uint8_t* blocked = s.blocked.data();
+  const auto b = static_cast<uint8_t>(border);
+  for (int i = 0; i < W * H; ++i) blocked[i] = page[i] == b;
   s.pending.clear();
-  auto open = [&](int i) { return page[i] != border && !s.done[i]; };
   s.pending.push_back(y * W + x);
   while (!s.pending.empty()) {
     int seed = s.pending.back();
     s.pending.pop_back();
-    if (!open(seed)) continue;
+    if (blocked[seed]) continue;
     int row = seed / W;
-    int start = row * W, end = start + W;  // end is one past the row
-    int left = seed, right = seed;
-    while (left > start && open(left - 1)) --left;
-    while (right + 1 < end && open(right + 1)) ++right;
-    for (int i = left; i <= right; ++i) {
-      s.done[i] = 1;
-      page[i] = static_cast<uint8_t>(colour_of(i - start, row) & 15);
-    }
+    int start = row * W, end = start + W;
+    int left = FindBack(blocked, start, seed, 1);
+    int right = Find(blocked, seed, end, 1) - 1;
+    std::memset(blocked + left, 1, static_cast<std::size_t>(right - left + 1));
+    paint(row, left - start, right - start);
     // One seed per run of open pixels in the rows above and below the span.
     for (int other : {row - 1, row + 1}) {
       if (other < 0 || other >= H) continue;
       int shift = (other - row) * W;
-      bool in_run = false;
-      for (int i = left + shift; i <= right + shift; ++i) {
-        if (open(i)) {
-          if (!in_run) s.pending.push_back(i);
-          in_run = true;
-        } else {
-          in_run = false;
-        }
+      int i = left + shift, stop = right + shift + 1;
+      while (i < stop) {
+        i = Find(blocked, i, stop, 0);
+        if (i >= stop) break;
+        s.pending.push_back(i);
+        i = Find(blocked, i, stop, 1);
       }
     }
   }

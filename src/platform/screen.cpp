@@ -254,15 +254,19 @@ void Screen::Ellipse(int cx, int cy, double radius, int colour, double aspect) {
 }
 
 void Screen::FloodFill(int x, int y, int fill, int border) {
-  int colour = fill & 15;
-  FillRegion(pages_[drawn_].data(), x, y, border & 15, fill_scratch_,
-             [colour](int, int) { return colour; });
+  uint8_t* page = pages_[drawn_].data();
+  FillRegion(page, x, y, border & 15, fill_scratch_, [page, fill](int row, int left, int right) {
+    std::memset(page + row * kScreenWidth + left, fill & 15, static_cast<size_t>(right - left + 1));
+  });
   Touch();
 }
 
 void Screen::TiledFill(int x, int y, int tile, int border) {
-  FillRegion(pages_[drawn_].data(), x, y, border & 15, fill_scratch_,
-             [tile](int px, int py) { return TileColour(tile, px, py); });
+  uint8_t* page = pages_[drawn_].data();
+  FillRegion(page, x, y, border & 15, fill_scratch_, [page, tile](int row, int left, int right) {
+    for (int px = left; px <= right; ++px)
+      page[row * kScreenWidth + px] = static_cast<uint8_t>(TileColour(tile, px, row) & 15);
+  });
   Touch();
 }
 
@@ -382,8 +386,11 @@ void Screen::RenderRgb(uint32_t* out, bool cursor_on) const {
       uint32_t fg = rgb[cell.fg & 15], bg = rgb[cell.bg & 15];
       for (int gy = 0; gy < kCellHeight; ++gy) {
         uint32_t* line = out + (row * kCellHeight + gy) * kScreenWidth + col * kCellWidth * scale;
-        for (int gx = 0; gx < kCellWidth * scale; ++gx)
-          line[gx] = (glyph[gy] & (0x80 >> (gx / scale))) ? fg : bg;
+        unsigned bits = glyph[gy];
+        for (int gx = 0; gx < kCellWidth; ++gx) {
+          uint32_t c = (bits & (0x80u >> gx)) ? fg : bg;
+          for (int k = 0; k < scale; ++k) *line++ = c;
+        }
       }
     }
   }
