@@ -134,6 +134,10 @@ void LoadSlot(Machine& machine, FontMini& font, std::string_view file_name, int1
   const int64_t size = slot.ResourceSize();
   if (size < kHeaderSize) Damaged(file.name(), n, "resource size below its header size");
   const int64_t data_size = size - kHeaderSize;
+  const uint64_t data_pos = static_cast<uint64_t>(slot.header_position - 1) + kHeaderSize;
+  if (data_pos + static_cast<uint64_t>(data_size) > file.size()) {
+    Damaged(file.name(), n, "its " + std::to_string(size) + " bytes run past the end of the file");
+  }
 
   // The whole resource is loaded, including the last part block that a strict whole-block count
   // would leave in the file (it may hold bitmaps).
@@ -146,7 +150,6 @@ void LoadSlot(Machine& machine, FontMini& font, std::string_view file_name, int1
                         std::to_string(kBlockCount - first_block + 1) + " left");
   }
   uint8_t* data = font.glyph_store.data() + (first_block - 1) * kBlockSize;
-  const uint64_t data_pos = static_cast<uint64_t>(slot.header_position - 1) + kHeaderSize;
   file.Read(data_pos, data, static_cast<std::size_t>(data_size), "the font data");
 
   FontSlot checked = slot;
