@@ -1,6 +1,7 @@
 // The music macro language: one string at a time, turned into notes, pauses and mode changes.
 // A phrase file is data a person may edit, so anything malformed is skipped quietly and every
 // loop here moves forward by at least one character.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -11,6 +12,9 @@
 namespace tob {
 
 namespace {
+
+// More dots than this make a note malformed (each one multiplies its length by 3/2).
+constexpr int kMaxDots = 8;
 
 // Letters' semitones above C within an octave.
 int Semitone(char letter) {
@@ -99,7 +103,7 @@ void ParseMml(std::string_view text, MmlState& state, std::vector<MmlItem>& out)
       }
       const std::optional<long> length = in.Number();
       const int dots = in.Dots();
-      if (length && !InRange(length, 1, 64)) continue;
+      if ((length && !InRange(length, 1, 64)) || dots > kMaxDots) continue;
       const int n = 12 * state.octave + semitone + 1;
       out.push_back(Note(state, NoteHz(n), Duration(state, length ? int(*length) : state.length, dots)));
       continue;
@@ -119,7 +123,7 @@ void ParseMml(std::string_view text, MmlState& state, std::vector<MmlItem>& out)
       case 'N': {
         const auto n = in.Number();
         const int dots = in.Dots();
-        if (!InRange(n, 0, 84)) break;
+        if (!InRange(n, 0, 84) || dots > kMaxDots) break;
         const double seconds = Duration(state, state.length, dots);
         out.push_back(*n == 0 ? Rest(seconds) : Note(state, NoteHz(int(*n)), seconds));
         break;
@@ -132,7 +136,7 @@ void ParseMml(std::string_view text, MmlState& state, std::vector<MmlItem>& out)
       case 'P': {
         const auto n = in.Number();
         const int dots = in.Dots();
-        if (InRange(n, 1, 64)) out.push_back(Rest(Duration(state, int(*n), dots)));
+        if (InRange(n, 1, 64) && dots <= kMaxDots) out.push_back(Rest(Duration(state, int(*n), dots)));
         break;
       }
       case 'T': {

@@ -56,13 +56,17 @@ void Speaker::Play(std::string_view text) {
 }
 
 void Speaker::Schedule(const MmlItem& item, double traced_hz, double traced_ticks) {
+  if (!std::isfinite(item.sound_seconds + item.silent_seconds)) return;
   if (state_.background) {
     // A full buffer holds the program until its oldest note has started.
     while (idle_ && Pending() >= kBackgroundCapacity) idle_();
   }
   const double now = Now();
   while (!starts_.empty() && starts_.front() <= now) starts_.pop_front();
-  const double start = std::max(queue_end_, now);
+  // A tone issued within a tick of the last one's end follows it seamlessly: the program was
+  // waiting for that end and could only notice it at the next tick. Later, the speaker had gone
+  // quiet and the tone starts now.
+  const double start = now - queue_end_ > 1.0 / kTicksPerSecond ? now : queue_end_;
   queue_end_ = start + item.sound_seconds + item.silent_seconds;
   starts_.push_back(start);
   if (trace_) trace_->Tone(start, traced_hz, traced_ticks);
