@@ -5,8 +5,8 @@
 namespace tob {
 
 namespace {
-// Where the modelled vector points when something is there: an address in the BIOS data/DOS
-// area that nothing else in the model reads.
+// Where the modelled vector points when something is there: an address in the upper memory
+// area, where nothing else of the model lives.
 constexpr uint16_t kTargetSegment = 0xC800;
 constexpr uint16_t kTargetOffset = 0x0010;
 constexpr uint8_t kIretOpcode = 0xCF;
@@ -41,6 +41,10 @@ void MouseDriver::Clamp() {
 }
 
 void MouseDriver::Int33(MouseRegisters& regs) {
+  // The click reader polls hundreds of times per press; over hours of play the record would
+  // grow without end, so it keeps the most recent half once it gets large.
+  constexpr std::size_t kMaxCalls = std::size_t{1} << 20;
+  if (calls_.size() >= kMaxCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxCalls / 2);
   calls_.push_back(regs.ax);
   // Without a driver the call goes nowhere useful; an IRET returns with the registers as they were.
   if (vector_ != MouseVector::kDriver) {
