@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fontmini/ne_writer.h"
 #include "game/game.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
@@ -89,8 +90,9 @@ inline void PaintTestBoard(Screen& screen,
 }
 
 struct GameRig {
-  explicit GameRig(std::string command_line = "", bool with_mouse = false)
-      : folder(MakeFolder()), hm(Options(folder, std::move(command_line), with_mouse)),
+  explicit GameRig(std::string command_line = "", bool with_mouse = false,
+                   const std::function<void(MachineOptions&)>& adjust = {})
+      : folder(MakeFolder()), hm(Options(folder, std::move(command_line), with_mouse, adjust)),
         game(std::make_unique<Game>(hm.machine)) {}
   ~GameRig() {
     hm.machine.EnablePeriodic(false);
@@ -100,11 +102,13 @@ struct GameRig {
   }
 
   static MachineOptions Options(const std::filesystem::path& folder, std::string command_line,
-                                bool with_mouse) {
+                                bool with_mouse,
+                                const std::function<void(MachineOptions&)>& adjust) {
     MachineOptions options = HeadlessOptions();
     options.folder = folder;
     options.command_line = std::move(command_line);
     if (!with_mouse) options.mouse_vector = MouseVector::kNone;
+    if (adjust) adjust(options);
     return options;
   }
 
@@ -112,13 +116,30 @@ struct GameRig {
   GameState& state() { return game->state; }
   Screen& screen() { return hm.machine.screen(); }
 
-  // The shipped font file from the build, when it has been built.
-  bool CopyShippedFont() {
-    std::filesystem::path font = std::filesystem::path(TOBERICK_BINARY_DIR) / "data/TOBERICK.FON";
-    if (!std::filesystem::exists(font)) return false;
-    std::filesystem::copy_file(font, folder / "TOBERICK.FON",
-                               std::filesystem::copy_options::overwrite_existing);
-    return true;
+  // A font file of five small fonts whose characters are solid boxes 5 pixels wide.
+  void WriteTestFont() {
+    std::vector<fontmini::RasterFont> fonts;
+    for (int n = 0; n < 5; ++n) {
+      fontmini::RasterFont font;
+      font.face_name = "Test";
+      font.pixel_height = font.ascent = 8 + n;
+      font.first_char = 32;
+      for (int c = 32; c <= 255; ++c) {
+        fontmini::RasterGlyph glyph;
+        glyph.width = c == 32 ? 3 : 5;
+        glyph.pixels.assign(static_cast<std::size_t>(glyph.width * font.pixel_height), c != 32);
+        font.glyphs.push_back(glyph);
+      }
+      fonts.push_back(font);
+    }
+    std::vector<uint8_t> bytes = fontmini::BuildFontFile("TESTFONT", "Test fonts", fonts);
+    WriteFile(folder / "TOBERICK.FON", std::string(bytes.begin(), bytes.end()));
+  }
+
+  // The data files a start-up needs: the small drawing file and the test font.
+  void WriteDataFiles(float sound = 2) {
+    WriteFile(folder / "TOBERICK.DWG", DwgText(SmallDrawingFile(sound)));
+    WriteTestFont();
   }
 
   // A graphics screen with the game palette and the test board on page 0.
@@ -155,6 +176,23 @@ struct GameRig {
     return status;
   }
 
+  // Trace lines from now on also note the virtual time they were written at.
+  void TimeTrace() {
+    hm.machine.trace().SetSink([this](const std::string& line) {
+      hm.trace_lines.push_back(line);
+      trace_times.push_back(hm.host.Now());
+    });
+  }
+  std::vector<double> TimesOf(const std::string& prefix) const {
+    std::vector<double> times;
+    for (std::size_t i = 0; i < trace_times.size(); ++i) {
+      if (hm.trace_lines[hm.trace_lines.size() - trace_times.size() + i].starts_with(prefix)) {
+        times.push_back(trace_times[i]);
+      }
+    }
+    return times;
+  }
+
   int CountTrace(const std::string& text) const {
     int n = 0;
     for (const std::string& line : hm.trace_lines) n += line.find(text) != std::string::npos;
@@ -165,6 +203,7 @@ struct GameRig {
   HeadlessMachine hm;
   std::unique_ptr<Game> game;
   std::unique_ptr<ScriptRunner> runner;
+  std::vector<double> trace_times;
 };
 
 }  // namespace tob::game::testing
