@@ -1,6 +1,7 @@
 #pragma once
 // A utility library on a headless machine, with helpers to read back tones and printed text.
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,41 @@ inline MachineOptions OptionsWith(MouseVector vector) {
   return options;
 }
 
+// Keys typed one per idle pass, as a person types while a routine waits: a routine that empties
+// the buffer when it starts still gets them. Each key brings its own shift flags.
+struct KeyScript {
+  struct Key {
+    bool extended = false;
+    uint8_t code = 0;
+    uint8_t shift = 0;
+  };
+  std::deque<Key> keys;
+
+  KeyScript& Type(const std::string& text) {
+    for (char c : text) keys.push_back({false, static_cast<uint8_t>(c), 0});
+    return *this;
+  }
+  KeyScript& Char(uint8_t code, uint8_t shift = 0) {
+    keys.push_back({false, code, shift});
+    return *this;
+  }
+  KeyScript& Ext(uint8_t scan_code) {
+    keys.push_back({true, scan_code, 0});
+    return *this;
+  }
+  void Feed(Machine& machine) {
+    if (keys.empty()) return;
+    const Key k = keys.front();
+    keys.pop_front();
+    machine.keyboard().SetShiftFlags(k.shift);
+    if (k.extended) {
+      machine.keyboard().PushExtended(k.code);
+    } else {
+      machine.keyboard().PushChar(k.code);
+    }
+  }
+};
+
 struct UtilityFixture {
   explicit UtilityFixture(const MachineOptions& options = OptionsWith(MouseVector::kNone))
       : hm(options), mouse(hm.machine), util(hm.machine, mouse) {
@@ -30,6 +66,11 @@ struct UtilityFixture {
   }
 
   Machine& machine() { return hm.machine; }
+  // From now on the script's keys arrive one per idle pass.
+  void Script(KeyScript script) {
+    script_ = std::move(script);
+    hm.host.SetIdleHook([this](Machine& m) { script_.Feed(m); });
+  }
   Screen& screen() { return hm.machine.screen(); }
   Keyboard& keys() { return hm.machine.keyboard(); }
 
@@ -62,6 +103,7 @@ struct UtilityFixture {
   mmouse::Mouse mouse;
   Utility util;
   std::size_t seen_ = 0;
+  KeyScript script_;
 };
 
 }  // namespace tob::modules
