@@ -9,6 +9,8 @@ namespace tob {
 
 namespace {
 
+constexpr const char* kBadQuote = "a quoted text that is not closed or holds an escape other than \\\" \\\\ \\xNN";
+
 // Reads one line's words. A text argument is either the rest of the line (blanks around it
 // dropped) or a double-quoted text with \" \\ and \xNN escapes, after which more words may follow.
 class Words {
@@ -117,7 +119,7 @@ std::string ParseArguments(const std::string& name, Words& words, ScriptCommand&
   } else if (name == "type") {
     cmd.kind = ScriptCommand::kType;
     const auto text = words.Text(quoted);
-    if (!text) return "unfinished quoted text";
+    if (!text) return kBadQuote;
     if (text->empty()) return "nothing to type";
     for (char c : *text) cmd.keys.push_back(KeyPress{static_cast<uint8_t>(c), false, 0});
     cmd.text = *text;
@@ -142,7 +144,7 @@ std::string ParseArguments(const std::string& name, Words& words, ScriptCommand&
     cmd.kind = name == "wait-row" ? ScriptCommand::kWaitRow : ScriptCommand::kExpectRow;
     if (std::string e = row(); !e.empty()) return e;
     const auto text = words.Text(quoted);
-    if (!text) return "unfinished quoted text";
+    if (!text) return kBadQuote;
     if (text->empty()) return "expected the text to look for";
     cmd.text = *text;
     cmd.seconds = kDefaultWaitSeconds;
@@ -155,7 +157,7 @@ std::string ParseArguments(const std::string& name, Words& words, ScriptCommand&
   } else if (name == "wait-trace" || name == "expect-trace") {
     cmd.kind = name == "wait-trace" ? ScriptCommand::kWaitTrace : ScriptCommand::kExpectTrace;
     const auto text = words.Text(quoted);
-    if (!text) return "unfinished quoted text";
+    if (!text) return kBadQuote;
     if (text->empty()) return "expected the text to look for";
     cmd.text = *text;
     cmd.seconds = kDefaultWaitSeconds;

@@ -10,10 +10,10 @@ namespace tob {
 namespace {
 
 constexpr double kTick = 1.0 / kTicksPerSecond;
-// A click holds its buttons until the program has looked at the mouse, but at least this long,
-// and releases them after at most kClickHoldMax whether or not it looked.
+// A click holds its buttons until the program has read the mouse, and at least this long, so a
+// click given while the program is busy is not lost; then the buttons stay up a while so that
+// the program sees them released before the next click.
 constexpr double kClickHoldMin = 2 * kTick;
-constexpr double kClickHoldMax = 1.0;
 constexpr double kClickRelease = 2 * kTick;
 
 std::string Quoted(const std::string& text) { return Trace::Quote(text); }
@@ -110,10 +110,13 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
         const auto& calls = mouse.calls();
         const bool looked = std::find(calls.begin() + std::ptrdiff_t(std::min(mouse_calls_at_press_, calls.size())),
                                       calls.end(), uint16_t(3)) != calls.end();
-        if ((looked && elapsed >= kClickHoldMin) || elapsed >= kClickHoldMax) {
+        if (looked && elapsed >= kClickHoldMin) {
           mouse.SetHostButtons(0);
           phase_ = 2;
           phase_start_ = now;
+        } else if (elapsed >= kKeyWaitSeconds) {
+          mouse.SetHostButtons(0);
+          Fail(cmd, "the program did not read the mouse for " + std::to_string(int(kKeyWaitSeconds)) + " seconds");
         }
         return Step::kWait;
       }

@@ -15,7 +15,8 @@ class ScriptRunner {
  public:
   // How long the program may go on after the last command before the run stops with status 0.
   static constexpr double kRunOutSeconds = 120;
-  // How long a key waits for the program to empty the keyboard buffer.
+  // How long a key waits for the program to empty the keyboard buffer, and a click for the
+  // program to read the mouse.
   static constexpr double kKeyWaitSeconds = 60;
   static constexpr int kFailureStatus = 3;
 

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "platform/headless/headless_run.h"
+
+namespace tob {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a fake program under a script and keeps what the runner reported.
+class ScriptRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(::testing::TempDir()) /
+          ("script_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+
+  int Run(const std::string& script, const std::function<int(Machine&)>& program) {
+    const fs::path file = dir / "test.script";
+    std::ofstream(file, std::ios::binary) << script;
+    HeadlessRunOptions options;
+    options.machine = HeadlessOptions();
+    options.script = file;
+    options.screenshot_dir = dir / "shots";
+    options.trace_file = dir / "trace.txt";
+    std::FILE* err = std::tmpfile();
+    const int status = RunHeadless(options, program, err);
+    std::rewind(err);
+    char buf[4096];
+    messages.clear();
+    while (std::fgets(buf, sizeof buf, err)) messages += buf;
+    std::fclose(err);
+    return status;
+  }
+
+  fs::path dir;
+  std::string messages;
+};
+
+// A program that shows a text on row 3 after some virtual seconds and then idles for ever.
+std::function<int(Machine&)> ShowsLater(double seconds, std::string text) {
+  return [seconds, text](Machine& m) {
+    m.screen().Locate(1, 1);
+    m.screen().Print("Hello there");
+    while (m.clock().Monotonic() < seconds) m.Idle();
+    m.screen().Locate(3, 5);
+    m.screen().Print(text);
+    for (;;) m.Idle();
+    return 0;
+  };
+}
+
+TEST_F(ScriptRunTest, AFailedExpectationNamesTheScriptLine) {
+  const int status = Run("expect-row 1 Hello\n# comment\nexpect-row 1 Goodbye\nkey Enter\n", ShowsLater(0, "x"));
+  EXPECT_EQ(status, 3);
+  EXPECT_NE(messages.find("test.script:3: expect-row 1 Goodbye: row 1 shows \"Hello there\""), std::string::npos)
+      << messages;
+}
+
+TEST_F(ScriptRunTest, WaitRowWaitsInVirtualTimeAndTimesOut) {
+  EXPECT_EQ(Run("wait-row 3 \"Later\" 20\nexpect-row 3 Later\n", ShowsLater(10, "Later")), 0) << messages;
+  EXPECT_EQ(Run("wait-row 3 \"Later\" 5\n", ShowsLater(10, "Later")), 3);
+  EXPECT_NE(messages.find("test.script:1:"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("timed out after 5 seconds; row 3 shows \"\""), std::string::npos) << messages;
+}
+
+TEST_F(ScriptRunTest, KeysArriveOneByOneWithTheirModifiers) {
+  std::vector<std::string> keys;
+  std::vector<uint16_t> flags;
+  auto reader = [&](Machine& m) {
+    for (;;) {
+      const std::string key = m.keyboard().Read();
+      if (!key.empty()) {
+        keys.push_back(key);
+        flags.push_back(m.keyboard().ShiftFlags());
+        if (key == "\x1b") throw ProgramExit{7};
+      }
+      m.Idle();
+    }
+    return 0;
+  };
+  EXPECT_EQ(Run("type ab\nkey Up\nkey Ctrl+A\nkey Space\nkey Esc\n", reader), 7) << messages;
+  const std::vector<std::string> expected = {"a", "b", std::string("\0H", 2), "\x01", " ", "\x1b"};
+  EXPECT_EQ(keys, expected);
+  const std::vector<uint16_t> expected_flags = {0, 0, 0, 4, 0, 0};
+  EXPECT_EQ(flags, expected_flags);
+}
+
+TEST_F(ScriptRunTest, AClickHoldsTheButtonsUntilTheProgramLooks) {
+  std::vector<MouseRegisters> seen;
+  auto poller = [&](Machine& m) {
+    // Busy for two seconds first: a click must not be lost meanwhile.
+    while (m.clock().Monotonic() < 2) m.Idle();
+    for (int i = 0; i < 40; ++i) {
+      MouseRegisters regs;
+      regs.ax = 3;
+      m.mouse().Int33(regs);
+      if (regs.bx) seen.push_back(regs);
+      m.Idle();
+    }
+    return 0;
+  };
+  EXPECT_EQ(Run("click both 100 50\n", poller), 0) << messages;
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front().bx, 3);
+  EXPECT_EQ(seen.front().cx, 100);
+  EXPECT_EQ(seen.front().dx, 50);
+  EXPECT_LT(seen.size(), 5u);  // released again soon after
+
+  auto never_reads = [](Machine& m) {
+    for (;;) m.Idle();
+    return 0;
+  };
+  EXPECT_EQ(Run("click left 1 1\n", never_reads), 3);
+  EXPECT_NE(messages.find("did not read the mouse for 60 seconds"), std::string::npos) << messages;
+}
+
+TEST_F(ScriptRunTest, ARunOutScriptLetsTheProgramGoOnForTwoMinutes) {
+  double ended_at = 0;
+  auto forever = [&](Machine& m) {
+    try {
+      for (;;) m.Idle();
+    } catch (const ProgramExit&) {
+      ended_at = m.clock().Monotonic();
+      throw;
+    }
+    return 0;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run("pass 60\n", forever), 0) << messages;
+  const double real_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_NEAR(ended_at, 180, 0.2);
+  EXPECT_LT(real_seconds, 2.0);  // three virtual minutes cost next to nothing
+}
+
+TEST_F(ScriptRunTest, TheProgramsOwnEndGivesItsStatusAndEndsTheInput) {
+  auto quits = [](Machine& m) {
+    m.screen().Print("Bye");
+    m.trace().Line("quitting");
+    m.Idle();
+    throw ProgramExit{4};
+    return 0;
+  };
+  // What is left is checked against the final state...
+  EXPECT_EQ(Run("wait-row 1 Bye\nexpect-trace quitting\n", quits), 4) << messages;
+  // ...but input can no longer be given.
+  EXPECT_EQ(Run("pass 1\nkey Enter\n", quits), 3);
+  EXPECT_NE(messages.find("test.script:2: key Enter: the program ended (status 4)"), std::string::npos) << messages;
+}
+
+TEST_F(ScriptRunTest, TraceAndPixelExpectationsAndScreenshots) {
+  auto draws = [](Machine& m) {
+    m.screen().SetGraphicsMode(0, 0);
+    m.screen().SetPixel(10, 10, 12);
+    m.speaker().Play("MB T120 O3 C");
+    for (;;) m.Idle();
+    return 0;
+  };
+  EXPECT_EQ(Run("expect-pixel 10 10 12\nexpect-trace tone 0.0000 261.63\nscreenshot one.png\n", draws), 0)
+      << messages;
+  std::ifstream png(dir / "shots" / "one.png", std::ios::binary);
+  char signature[8] = {};
+  png.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  std::ifstream trace(dir / "trace.txt");
+  std::string first;
+  std::getline(trace, first);
+  EXPECT_FALSE(first.empty());
+
+  EXPECT_EQ(Run("expect-pixel 10 10 3\n", draws), 3);
+  EXPECT_NE(messages.find("the pixel at 10,10 is 12"), std::string::npos) << messages;
+  EXPECT_EQ(Run("wait-trace \"music \\\"MF\" 2\n", draws), 3);
+  EXPECT_NE(messages.find("timed out after 2 seconds"), std::string::npos) << messages;
+}
+
+TEST_F(ScriptRunTest, AScriptThatCannotBeReadIsRefusedBeforeTheProgramStarts) {
+  bool started = false;
+  auto program = [&](Machine&) {
+    started = true;
+    return 0;
+  };
+  EXPECT_EQ(Run("key Enter\nfly away\n", program), 2);
+  EXPECT_FALSE(started);
+  EXPECT_NE(messages.find("test.script:2: unknown command 'fly'"), std::string::npos) << messages;
+}
+
+}  // namespace
+}  // namespace tob
