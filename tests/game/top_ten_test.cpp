@@ -1,0 +1,281 @@
+#include "game/top_ten.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "modules/utility_fixture.h"
+
+namespace tob::game {
+namespace {
+
+namespace fs = std::filesystem;
+using modules::KeyScript;
+using modules::TracedTone;
+using modules::UtilityFixture;
+
+const std::string kEmptyLine = "\"\",0,0,\"\"\r\n";
+
+// Ten lines with the scores given, best first; names "P<score>".
+std::string TableWithScores(std::initializer_list<int> scores) {
+  std::string out;
+  for (int s : scores) out += "\"P" + std::to_string(s) + "\"," + std::to_string(s) + ",2,\"01JAN90\"\r\n";
+  return out;
+}
+
+struct TempFolder {
+  TempFolder() {
+    std::random_device rd;
+    path = fs::temp_directory_path() / ("toberick-top-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+MachineOptions OptionsIn(const fs::path& folder) {
+  MachineOptions options = HeadlessOptions();
+  options.folder = folder;
+  options.mouse_vector = MouseVector::kNone;
+  return options;
+}
+
+class TopTenTest : public ::testing::Test {
+ protected:
+  TopTenTest() : f(OptionsIn(folder.path)) { f.screen().SetGraphicsMode(0, 0); }
+
+  // One won game: returns the name as the box leaves it.
+  std::string Box(std::string name, float players, int16_t score, KeyScript keys = {}) {
+    f.Script(std::move(keys));
+    title = "TOBERICK";
+    TopTenBox(f.util, input, 0, table, title, name, players, score, run_best);
+    return name;
+  }
+
+  fs::path File() const { return folder.path / "TOBERICK.TOP"; }
+  std::string FileText() const {
+    std::ifstream in(File(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  void WriteFile(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }
+
+  bool Printed(const std::string& text) const {
+    for (const std::string& line : f.TextLines())
+      if (line.find(Trace::Quote(text)) != std::string::npos) return true;
+    return false;
+  }
+  std::string Cells(int row, int col, int n) { return f.Row(row).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(n)); }
+  int Alerts() {
+    int n = 0;
+    for (const TracedTone& t : f.TakeTones()) n += t.hz == 2700;
+    return n;
+  }
+
+  TempFolder folder;
+  UtilityFixture f;
+  InputState input;
+  TopTenTable table;
+  std::string title;
+  int16_t run_best = 0;
+};
+
+const std::string kEmptyShown = std::string(15, ' ') + "  Score   0   Players 0   " + std::string(7, ' ');
+
+TEST(FormatTopLine, LaysOutTheFields) {
+  struct Case {
+    TopEntry entry;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"Anna", 45, 3, "05DEC91"}, "Anna             Score  45   Players 3   05DEC91"},
+      {{}, kEmptyShown},
+      {{"ABCDEFGHIJKLMNOPQRST", 999, 4, "05DEC91X"}, "ABCDEFGHIJKLMNO  Score 999   Players 4   05DEC91"},
+      {{"Big", 1234, 12, "x"}, "Big              Score %1234   Players %12   x      "},
+      {{"Neg", -5, 1, ""}, "Neg              Score  -5   Players 1          "},
+      {{"Half", 2.5f, 1, ""}, "Half             Score   2   Players 1          "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatTopLine(c.entry), c.line);
+  }
+  EXPECT_EQ(FormatTopLine({}).size(), 48u);
+}
+
+TEST_F(TopTenTest, FirstWinWithoutAFile) {
+  const std::string name = Box("Anna", 3, 40);
+  EXPECT_EQ(name, "Anna");
+  EXPECT_EQ(title, "[ TOBERICK TOP TEN SCOREBOX ]");
+  EXPECT_EQ(table.TopFile, "TOBERICK.TOP");
+  EXPECT_EQ(Cells(4, 4, 56), "\xC9" + std::string(13, '\xCD') + "[ TOBERICK TOP TEN SCOREBOX ]" +
+                                 std::string(12, '\xCD') + "\xBB");
+  for (int row = 6; row <= 15; ++row) EXPECT_EQ(Cells(row, 8, 48), kEmptyShown) << row;
+  EXPECT_EQ(Cells(5, 4, 58), "\xBA" + std::string(54, ' ') + "\xBA\xB2\xB2");
+  EXPECT_EQ(Cells(20, 4, 58), "\xC8" + std::string(54, '\xCD') + "\xBC\xB2\xB2");
+  EXPECT_EQ(Cells(21, 6, 56), std::string(56, '\xB2'));
+  EXPECT_TRUE(Printed("Best current score:      0"));
+  EXPECT_EQ(Cells(17, 8, 32), "  YOU ARE ALSO IN THE TOP TEN!  ");
+  EXPECT_EQ(Alerts(), 1);  // even with the game's sound off
+  EXPECT_EQ(Cells(18, 8, 48), "Anna             Score  40   Players 3   15JUN90");
+  EXPECT_FALSE(Printed("Please enter your name: "));
+
+  std::string expected = "\"Anna\",40,3,\"15JUN90\"\r\n";
+  for (int i = 0; i < 9; ++i) expected += kEmptyLine;
+  EXPECT_EQ(FileText(), expected);
+  EXPECT_EQ(run_best, 40);
+  EXPECT_EQ(table.TopError, 0);
+}
+
+TEST_F(TopTenTest, LowerSecondWinShowsTheLineButLeavesTheFile) {
+  Box("Anna", 3, 40);
+  const std::string after_first = FileText();
+  f.hm.trace_lines.clear();
+  f.seen_ = 0;
+  Box("Ben", 2, 30);
+  EXPECT_EQ(Cells(17, 8, 32), "  YOU ARE ALSO IN THE TOP TEN!  ");
+  EXPECT_TRUE(Printed("Best current score:     40"));
+  EXPECT_EQ(Cells(6, 8, 48), "Anna             Score  40   Players 3   15JUN90");
+  EXPECT_EQ(FileText(), after_first);
+  EXPECT_FALSE(f.hm.TraceContains("file written"));
+  EXPECT_EQ(run_best, 40);
+}
+
+TEST_F(TopTenTest, ScoreEqualToTheTenthChangesNothing) {
+  const std::string file = TableWithScores({100, 90, 80, 70, 60, 50, 40, 30, 20, 10});
+  WriteFile(file);
+  Box("Cara", 2, 10);
+  EXPECT_FALSE(Printed("  YOU ARE ALSO IN THE TOP TEN!  "));
+  EXPECT_EQ(Alerts(), 0);
+  EXPECT_EQ(FileText(), file);
+  EXPECT_EQ(Cells(15, 8, 48), "P10              Score  10   Players 2   01JAN90");
+  EXPECT_EQ(run_best, 10);
+}
+
+TEST_F(TopTenTest, EqualScoreGoesBelowTheOlderEntry) {
+  WriteFile(TableWithScores({90, 80, 70, 60, 50, 40, 30, 20, 10, 5}));
+  Box("New", 4, 80);
+  EXPECT_EQ(FileText(), TableWithScores({90, 80}) + "\"New\",80,4,\"15JUN90\"\r\n" +
+                            TableWithScores({70, 60, 50, 40, 30, 20, 10}));
+}
+
+TEST_F(TopTenTest, CommaAndQuoteInANameAreReplaced) {
+  EXPECT_EQ(Box("SMITH, J", 1, 50), "SMITH\xAA J");
+  EXPECT_EQ(Box("Bob \"B\"", 1, 60), "Bob 'B'");
+  std::string expected = "\"Bob 'B'\",60,1,\"15JUN90\"\r\n\"SMITH\xAA J\",50,1,\"15JUN90\"\r\n";
+  for (int i = 0; i < 8; ++i) expected += kEmptyLine;
+  EXPECT_EQ(FileText(), expected);
+  // Read back in a later box, the names are shown as stored.
+  table.TopError = 0;
+  Box("Zed", 1, 1);
+  EXPECT_EQ(Cells(6, 8, 15), "Bob 'B'        ");
+  EXPECT_EQ(Cells(7, 8, 15), "SMITH\xAA J       ");
+}
+
+TEST_F(TopTenTest, TypedNameIsAskedForAndStored) {
+  // The player types once the prompt is up (keys typed during the alert are discarded).
+  KeyScript keys;
+  keys.Type("SMITH, J").Char(13);
+  f.hm.host.SetIdleHook([&](Machine& m) {
+    if (Printed("Please enter your name: ")) keys.Feed(m);
+  });
+  title = "TOBERICK";
+  std::string name;
+  TopTenBox(f.util, input, 0, table, title, name, 2, 40, run_best);
+  EXPECT_EQ(name, "SMITH\xAA J");
+  EXPECT_TRUE(Printed("Please enter your name: "));
+  EXPECT_EQ(FileText().substr(0, 27), "\"SMITH\xAA J\",40,2,\"15JUN90\"\r\n");
+  EXPECT_EQ(Cells(19, 8, 50), std::string(50, ' '));  // the prompt is cleared
+}
+
+TEST_F(TopTenTest, LongNameIsCutOnScreenAndStoredWhole) {
+  Box("ABCDEFGHIJKLMNOPQRST", 1, 40);
+  EXPECT_EQ(Cells(18, 8, 17), "ABCDEFGHIJKLMNO  ");
+  EXPECT_EQ(FileText().substr(0, 22), "\"ABCDEFGHIJKLMNOPQRST\"");
+}
+
+TEST_F(TopTenTest, EmptyNameWithScoreZeroIsNotAskedAndEndsEmpty) {
+  WriteFile(TableWithScores({100, 90, 80, 70, 60, 50, 40, 30, 20, 15}));
+  Box("Anna", 1, 10);  // does not qualify: entry 0 keeps Anna
+  f.hm.trace_lines.clear();
+  Box("", 1, 0);
+  EXPECT_FALSE(Printed("Please enter your name: "));
+  EXPECT_EQ(Cells(18, 8, 48), "Anna             Score   0   Players 1   15JUN90");
+  EXPECT_EQ(table.entries[0].TopName, "");
+}
+
+TEST_F(TopTenTest, ShortOrDamagedFileKeepsTheGoodLines) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int good_lines;
+  };
+  const Case cases[] = {
+      {"empty file", "", 0},
+      {"three lines", TableWithScores({90, 80, 70}), 3},
+      {"a line with a field missing", TableWithScores({90, 80}) + "\"X\",70,\"01JAN90\"\r\n" + TableWithScores({60}), 2},
+      {"a score that is not a number", TableWithScores({90}) + "\"X\",lots,2,\"01JAN90\"\r\n", 1},
+      {"an unclosed quote", "\"X,70,2,\"01JAN90\r\n", 0},
+      {"LF line ends and an unquoted name", "P90,90,2,\"01JAN90\"\nP80,80,2,01JAN90\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TopTenTable fresh;
+    table = fresh;
+    run_best = 100;  // no write: the table shown is what was read
+    for (auto& e : table.entries) e = TopEntry{"Kept", 1, 1, "KEPT"};
+    WriteFile(c.file);
+    Box("Anna", 1, 5);
+    EXPECT_NE(table.TopError, 0);
+    for (int i = 10; i >= 1; --i) {
+      const TopEntry& e = table.entries[static_cast<std::size_t>(i)];
+      const int score = 100 - 10 * (11 - i);  // line 1 holds 90, line 2 80...
+      if (10 - i < c.good_lines) {
+        EXPECT_EQ(e.TopName, "P" + std::to_string(score)) << i;
+        EXPECT_EQ(e.TopScore, score) << i;
+        EXPECT_EQ(e.TopDate, "01JAN90") << i;
+      } else {
+        EXPECT_EQ(e.TopName, "Kept") << i;
+        EXPECT_EQ(e.TopDate, "KEPT") << i;
+      }
+    }
+    EXPECT_EQ(FileText(), c.file);
+  }
+}
+
+TEST_F(TopTenTest, AfterAFailedReadTheTableInMemoryIsUsedUntilAWrite) {
+  WriteFile(TableWithScores({90, 80}));
+  run_best = 100;
+  Box("Anna", 1, 5);
+  EXPECT_NE(table.TopError, 0);
+  WriteFile(TableWithScores({99, 98, 97, 96, 95, 94, 93, 92, 91, 89}));
+  Box("Anna", 1, 5);
+  EXPECT_EQ(table.entries[10].TopScore, 90);  // not re-read
+  run_best = 0;
+  Box("Ben", 1, 50);  // qualifies against the table in memory and writes it
+  EXPECT_EQ(table.TopError, 0);
+  EXPECT_EQ(FileText().substr(0, 44), TableWithScores({90, 80}));
+  Box("Cid", 1, 1);  // reads the file again
+  EXPECT_EQ(table.entries[8].TopName, "Ben");
+}
+
+TEST_F(TopTenTest, AFailedWriteKeepsTheOldTable) {
+  const std::string file = TableWithScores({100, 90, 80, 70, 60, 50, 40, 30, 20, 10});
+  WriteFile(file);
+  // Something in the way of the temporary file: the new table cannot be written.
+  fs::create_directory(folder.path / "TOBERICK.TOP.new");
+  Box("Anna", 1, 95);
+  EXPECT_NE(table.TopError, 0);
+  EXPECT_EQ(FileText(), file);
+  EXPECT_EQ(run_best, 95);
+  EXPECT_EQ(table.entries[10].TopScore, 100);
+  EXPECT_EQ(table.entries[9].TopName, "Anna");
+}
+
+}  // namespace
+}  // namespace tob::game
