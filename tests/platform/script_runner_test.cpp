@@ -180,6 +180,7 @@ TEST_F(ScriptRunTest, TraceAndPixelExpectationsAndScreenshots) {
 
   EXPECT_EQ(Run("expect-pixel 10 10 3\n", draws), 3);
   EXPECT_NE(messages.find("the pixel at 10,10 is 12"), std::string::npos) << messages;
+  EXPECT_EQ(Run("pass 1\nwait-trace \"music \\\"MB\" 2\n", draws), 0) << messages;
   EXPECT_EQ(Run("wait-trace \"music \\\"MF\" 2\n", draws), 3);
   EXPECT_NE(messages.find("timed out after 2 seconds"), std::string::npos) << messages;
 }

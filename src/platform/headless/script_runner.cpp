@@ -136,7 +136,12 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
       if (!RowHas(machine, cmd.row, cmd.text)) Fail(cmd, RowReport(machine, cmd.row));
       return Step::kDone;
     case ScriptCommand::kWaitTrace:
-      if (TraceHas(cmd.text)) return Step::kDone;
+      // Lines only ever get added: each pass looks at the new ones alone.
+      if (phase_ == 0) trace_scanned_ = 0;
+      phase_ = 1;
+      for (; trace_scanned_ < trace_lines_.size(); ++trace_scanned_) {
+        if (trace_lines_[trace_scanned_].find(cmd.text) != std::string::npos) return Step::kDone;
+      }
       if (elapsed >= cmd.seconds) {
         Fail(cmd, "timed out after " + std::to_string(int(cmd.seconds)) + " seconds; no trace line contains " +
                       Quoted(cmd.text));

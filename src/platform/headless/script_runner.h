@@ -56,6 +56,7 @@ class ScriptRunner {
   double phase_start_ = 0;    // monotonic seconds when the command or phase began
   bool started_ = false;
   std::size_t mouse_calls_at_press_ = 0;
+  std::size_t trace_scanned_ = 0;  // trace lines a wait-trace has looked at
   bool modifiers_held_ = false;
   bool ran_out_ = false;
   double ran_out_at_ = 0;
