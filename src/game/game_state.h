@@ -75,6 +75,10 @@ struct GameState {
   // Surprises: rows 1..13 (rows 0 and 14 exist and are never used).
   std::array<SurpriseEntry, 15> Surprise{};
   int16_t SurpriseCode = 0;
+  // What the surprise being played out shows and plays.
+  std::string SurpriseLine1, SurpriseLine2;
+  int16_t SurpriseColour1 = 0, SurpriseColour2 = 0;
+  int16_t SurpriseTune = 0;
 
   // Drawings kept in memory; record 0 is never read from the file.
   std::vector<DrawRecord> BoardPoints = std::vector<DrawRecord>(1001);

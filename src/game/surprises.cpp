@@ -55,19 +55,18 @@ int CountSurpriseCandidates(Game& game) {
   return count;
 }
 
-struct FoundSurprise {
-  std::string line1, line2;
-  int16_t colour1 = 0, colour2 = 0;
-  int16_t tune = 4;
-};
-
-// Sets the kind's credit and applies its effect on the finder, all but the ghost's throw.
-FoundSurprise ApplySurprise(Game& game, int code) {
+// Sets the kind's credit, lines, colours and tune, and applies its effect on the finder, all
+// but the ghost's throw.
+void ApplySurprise(Game& game, int code) {
   GameState& s = game.state;
   Player& finder = s.players[s.Current];
   const SurpriseKind& kind = kKinds[code];
   s.Surprise[code].Credit = kind.credit;
-  FoundSurprise found{kind.line1, kind.line2, kind.colour1, kind.colour2, kind.tune};
+  s.SurpriseTune = kind.tune;
+  s.SurpriseLine1 = kind.line1;
+  s.SurpriseLine2 = kind.line2;
+  s.SurpriseColour1 = kind.colour1;
+  s.SurpriseColour2 = kind.colour2;
   switch (code) {
     case 1: finder.RequiredColour = 12; break;
     case 2: finder.RequiredColour = 10; break;
@@ -75,9 +74,9 @@ FoundSurprise ApplySurprise(Game& game, int code) {
       s.ColourCode = 0;
       ColourNameLookup(game);
       finder.RequiredColour = s.ColourCode;
-      found.line1 = "Sorry " + finder.PlayerName + kind.line1;
-      found.line2 = "You must spin " + s.ColourName + kind.line2;
-      found.colour2 = s.ColourCode;
+      s.SurpriseLine1 = "Sorry " + finder.PlayerName + kind.line1;
+      s.SurpriseLine2 = "You must spin " + s.ColourName + kind.line2;
+      s.SurpriseColour2 = s.ColourCode;
       break;
     case 7: case 8: case 9: case 10: case 11: case 12:
       finder.Score = static_cast<int16_t>(finder.Score + 2 * s.MoveDistance);
@@ -87,7 +86,6 @@ FoundSurprise ApplySurprise(Game& game, int code) {
       break;
     default: break;
   }
-  return found;
 }
 
 void PlotAll(Game& game, const std::vector<DrawRecord>& records, int16_t count) {
@@ -180,8 +178,8 @@ void SurpriseSquare(Game& game) {
   s.SurpriseCode = static_cast<int16_t>(code);
   if (code == 0) return;
 
-  FoundSurprise found = ApplySurprise(game, code);
-  PlayTune(game, s.SoundLevel, found.tune);
+  ApplySurprise(game, code);
+  PlayTune(game, s.SoundLevel, s.SurpriseTune);
   s.players[s.Current].TurnCredit = s.Surprise[code].Credit;
 
   game.util.ClearRows(game.util.shared.ScreenCols, 24, 25, 10);
@@ -192,8 +190,8 @@ void SurpriseSquare(Game& game) {
   ShowPicture(game, code);
 
   game.util.shared.Message.clear();
-  DrawFontLine(game, found.line1, found.colour1, kSurpriseFontSlot, 108, 78);
-  DrawFontLine(game, found.line2, found.colour2, kSurpriseFontSlot, 108, 222);
+  DrawFontLine(game, s.SurpriseLine1, s.SurpriseColour1, kSurpriseFontSlot, 108, 78);
+  DrawFontLine(game, s.SurpriseLine2, s.SurpriseColour2, kSurpriseFontSlot, 108, 222);
   screen.SetTextColour(15, 0);
   screen.Locate(25, 24);
   screen.Print("Press <SPACE> to continue");
