@@ -158,8 +158,10 @@ int64_t WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
     int64_t offset = 0;
     if (n > 0) {
       // Nearest minor coordinate, rounding halves away from the start point.
-      int64_t num = 2 * i * std::llabs(dminor) + n;
-      offset = num / (2 * n);
+      // Far ends make this product exceed 64 bits.
+      __extension__ using Wide = __int128;
+      Wide num = Wide{2} * i * std::llabs(dminor) + n;
+      offset = static_cast<int64_t>(num / (Wide{2} * n));
       if (dminor < 0) offset = -offset;
     }
     int64_t major = major0 + step * i;

@@ -74,6 +74,9 @@ TEST_F(DrawTest, LinesIncludeBothEndsAndFarEndsDoNotHang) {
   screen.Line(320, -2000000000, 320, 2000000000, 6);
   EXPECT_EQ(screen.GetPixel(0, 100), 6);
   EXPECT_EQ(screen.GetPixel(320, 0), 6);
+  screen.Line(-2000000000, -2000000000, 2000000000, 2000000000, 2);
+  EXPECT_EQ(screen.GetPixel(5, 5), 2);
+  EXPECT_EQ(screen.GetPixel(6, 5), 0);
 }
 
 TEST_F(DrawTest, BoxOutlineDrawsEachCornerOnceWithOnePattern) {
