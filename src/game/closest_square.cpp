@@ -1,0 +1,189 @@
+#include "game/closest_square.h"
+
+#include <array>
+
+#include "game/game.h"
+
+namespace tob::game {
+namespace {
+
+constexpr int kLevels = 25;
+constexpr int kVisitedCapacity = 200;
+constexpr int kStartDeadEnds = 5;  // more than this many at the start square end the walk
+constexpr int kSlideLimit = 6;     // a slide past this count finishes its level
+constexpr int kRightEdge = 505;    // beyond: right of the last column
+constexpr int kBottomEdge = 319;   // beyond: below the last row
+// Before the visited list is full every probe is bounded by the cells it records, and a walk
+// takes some hundreds of them; this only stops the walk that wanders unrecorded cells forever.
+constexpr long kMaxProbes = 100000;
+
+// Directions 1 up, 2 right, 3 down, 4 left (index 0 unused).
+constexpr std::array<int, 5> kStepX = {0, 0, 40, 0, -40};
+constexpr std::array<int, 5> kStepY = {0, -31, 0, 31, 0};
+
+int NextDirection(int d) { return d == 4 ? 1 : d + 1; }
+int ReverseDirection(int d) { return d - 2 < 1 ? d + 2 : d - 2; }
+bool IsSquare(int attribute) { return attribute >= 1 && attribute != kBoardBackground; }
+bool BeyondBoard(int x, int y) { return x > kRightEdge || y > kBottomEdge; }
+
+struct Level {
+  int x = 0, y = 0;
+  int entry = 0;    // direction the walk arrived in
+  int current = 0;  // direction probed next
+  int count = 0;    // steps from the start
+};
+
+// Cells recorded in the order the walk records them; once full, nothing more is recorded.
+class VisitedList {
+ public:
+  void Add(int x, int y) {
+    if (size_ < kVisitedCapacity) cells_[size_++] = {x, y};
+  }
+  bool Contains(int x, int y) const {
+    for (int i = 0; i < size_; ++i) {
+      if (cells_[i].x == x && cells_[i].y == y) return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Cell {
+    int x, y;
+  };
+  std::array<Cell, kVisitedCapacity> cells_{};
+  int size_ = 0;
+};
+
+enum class Mode { kMeasure, kFind, kCheck };
+
+}  // namespace
+
+WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distance,
+                      int16_t colour, int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY,
+                      std::string& message) {
+  const int page = screen.shown_page();
+  auto pixel = [&](int x, int y) { return screen.GetPixelOnPage(page, x, y); };
+  const Mode mode = colour <= 8 ? Mode::kMeasure : (toX == 0 ? Mode::kFind : Mode::kCheck);
+
+  std::array<Level, kLevels + 1> levels{};
+  VisitedList visited;
+  int dead_ends = 0;
+  levels[1] = {fromX, fromY, 1, 2, 0};
+  int L = 1;
+
+  WalkEnd end = WalkEnd::kIsolated;
+  bool walkable = false;
+  for (int d = 1; d <= 4; ++d) walkable |= IsSquare(pixel(fromX + kStepX[d], fromY + kStepY[d]));
+
+  // A find, by mode; true when it ends the walk.
+  auto judge_find = [&](int x, int y, int n) {
+    switch (mode) {
+      case Mode::kFind:
+        if (distance > n) {
+          memory.BestX = static_cast<int16_t>(x);
+          memory.BestY = static_cast<int16_t>(y);
+          distance = static_cast<int16_t>(n);
+          memory.TieOpen = 1;
+        } else if (distance == n) {
+          // A tie may not pull the marker further out on its own side of the goal, and the
+          // goal, once best, stays best.
+          if ((fromX > kGoalX && x > memory.BestX) || (fromX < kGoalX && x < memory.BestX) ||
+              (fromY > kGoalY && y > memory.BestY) || (fromY < kGoalY && y < memory.BestY) ||
+              (memory.BestX == kGoalX && memory.BestY == kGoalY)) {
+            memory.TieOpen = 0;
+          }
+          if (memory.TieOpen == 1) {
+            memory.BestX = static_cast<int16_t>(x);
+            memory.BestY = static_cast<int16_t>(y);
+          }
+        }
+        return false;
+      case Mode::kCheck:
+        if (distance > n) {
+          message = kNotClosestMessage;
+          end = WalkEnd::kCheckFailed;
+          return true;
+        }
+        return false;
+      case Mode::kMeasure:
+        distance = static_cast<int16_t>(n);
+        if (distance < 8) {
+          end = WalkEnd::kMeasured;
+          return true;
+        }
+        return false;
+    }
+    return false;
+  };
+
+  for (long probes = 0; walkable; ++probes) {
+    if (probes >= kMaxProbes) {
+      end = WalkEnd::kStepLimit;
+      break;
+    }
+    Level& level = levels[L];
+    const int d = level.current;
+    const int px = level.x + kStepX[d];
+    const int py = level.y + kStepY[d];
+    const int c = pixel(px, py);
+    if (!IsSquare(c) || (L > 1 && d == ReverseDirection(level.entry))) {
+      level.current = NextDirection(d);  // turn
+    } else if (BeyondBoard(px, py) || visited.Contains(px, py)) {
+      level.current = NextDirection(d);  // dead end
+      if (L == 1 && ++dead_ends > kStartDeadEnds) {
+        end = WalkEnd::kDeadEnds;
+        break;
+      }
+    } else {
+      // A side branch: a new level one step further, recorded before it is explored. The
+      // deepest level is replaced rather than stacked upon.
+      const int next = L < kLevels ? L + 1 : kLevels;
+      levels[next] = {px, py, d, NextDirection(d), levels[next - 1].count + 1};
+      visited.Add(px, py);
+      L = next;
+      continue;
+    }
+
+    // All three other directions tried: judge the level's own square.
+    bool finished = false;
+    if (L > 1 && level.current == level.entry) {
+      const int own = BeyondBoard(level.x, level.y) ? 0 : pixel(level.x, level.y);
+      if (!IsSquare(own)) {
+        finished = true;
+      } else if (own != colour) {
+        // Slide on straight ahead and try the sides again from there.
+        ++level.count;
+        level.x += kStepX[level.entry];
+        level.y += kStepY[level.entry];
+        level.current = NextDirection(level.entry);
+        if (BeyondBoard(level.x, level.y) || level.count > kSlideLimit) {
+          finished = true;
+        } else {
+          visited.Add(level.x, level.y);
+        }
+      } else {
+        if (judge_find(level.x, level.y, level.count)) break;
+        finished = true;
+      }
+    }
+    if (finished) {
+      --L;
+      levels[L].current = NextDirection(levels[L].current);
+    }
+  }
+
+  if (toX == 0) {
+    toX = memory.BestX;
+    toY = memory.BestY;
+  }
+  if (distance == 0 || distance > 10) distance = 9;
+  return end;
+}
+
+WalkEnd ClosestSquare(Game& game, int16_t& distance, int16_t colour, int16_t fromX,
+                      int16_t fromY, int16_t& toX, int16_t& toY) {
+  return ClosestSquare(game.machine.screen(), game.state.turn.walk, distance, colour, fromX, fromY,
+                       toX, toY, game.util.shared.Message);
+}
+
+}  // namespace tob::game
