@@ -157,9 +157,13 @@ TEST(FlashMessage, WaitingKeyEndsAfterOneShowingAndOnlyItsCharacterIsKept) {
 
 TEST(FlashMessage, KeyPressedWhileTheRowIsBlankEndsAtTheNextShowing) {
   UtilityFixture f;
-  int idles = 0;
+  bool pushed = false;
   f.hm.host.SetIdleHook([&](Machine& m) {
-    if (++idles == 40) m.keyboard().PushChar('z');  // after the first alert, during a wait
+    // Once the first showing has been blanked again.
+    if (!pushed && CountPrints(f, "\" < Hello > \"") == 1 && f.Row(25) == std::string(80, ' ')) {
+      m.keyboard().PushChar('z');
+      pushed = true;
+    }
   });
   std::string text = "< Hello >";
   int16_t width = 80, key_char = 0;
