@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -17,8 +18,37 @@ int DaysInMonth(int year, int month) {
 
 // Whole ticks since the start point's midnight: the BIOS counter, never reset.
 int64_t TicksSinceStartMidnight(double monotonic, double start_seconds) {
-  double seconds = start_seconds + (monotonic > 0 ? monotonic : 0.0);
+  // A host clock that runs backwards, is not a number, or is absurdly far ahead (beyond
+  // thirty million years) is held to what can be counted.
+  double elapsed = monotonic > 0 ? std::min(monotonic, 1e15) : 0.0;
+  double seconds = start_seconds + elapsed;
   return static_cast<int64_t>(std::floor(seconds * kTicksPerSecond));
+}
+
+// Days since 1970-01-01 of a Gregorian date and back (the usual era arithmetic), so that any
+// number of midnights costs the same.
+int64_t ToDayNumber(Date d) {
+  int64_t y = d.year - (d.month <= 2 ? 1 : 0);
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yoe = y - era * 400;
+  int64_t mp = (d.month + 9) % 12;
+  int64_t doy = (153 * mp + 2) / 5 + d.day - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+Date FromDayNumber(int64_t z) {
+  z += 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  Date d;
+  d.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  d.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  d.year = static_cast<int>(yoe + era * 400 + (d.month <= 2 ? 1 : 0));
+  return d;
 }
 
 }  // namespace
@@ -43,18 +73,7 @@ float Clock::TimeOfDay() const {
 Date Clock::Today() const {
   int64_t ticks = TicksSinceStartMidnight(Monotonic(), start_seconds_);
   int64_t days = ticks / static_cast<int64_t>(kTicksPerDay);
-  Date d = start_date_;
-  // A long run covers few days; stepping one at a time keeps the calendar rules obvious.
-  for (int64_t i = 0; i < days; ++i) {
-    if (++d.day > DaysInMonth(d.year, d.month)) {
-      d.day = 1;
-      if (++d.month > 12) {
-        d.month = 1;
-        ++d.year;
-      }
-    }
-  }
-  return d;
+  return FromDayNumber(ToDayNumber(start_date_) + days);
 }
 
 std::string Clock::DateText() const {

@@ -39,12 +39,17 @@ TEST_F(ClockTest, MidnightWrapsTimeAndMovesTheDate) {
   now = 86400.0 * 40;  // long runs keep counting days
   clock.SetStart(0, Date{1991, 1, 1});
   EXPECT_EQ(clock.DateText(), "02-10-1991");
+  now = 146097.0 * 86400;  // four hundred Gregorian years
+  EXPECT_EQ(clock.DateText(), "01-01-2391");
 }
 
 TEST_F(ClockTest, BadStartValuesFallBackToSaneOnes) {
   clock.SetStart(-5, Date{1991, 13, 40});
   EXPECT_EQ(clock.TimeOfDay(), 0.0f);
   EXPECT_EQ(clock.DateText(), "01-01-1991");
+  now = 1e300;  // a broken host clock must not hang the calendar
+  EXPECT_FALSE(clock.DateText().empty());
+  EXPECT_LT(clock.TimeOfDay(), 86400.0f);
 }
 
 }  // namespace
