@@ -88,7 +88,7 @@ TEST_F(ShippedFont, SurpriseLinesFitTheWindow) {
   const char* lines[] = {
       "Your wagon has a broken wheel !",          "You must spin RED to fix it.",
       "It's raining !  Too wet outside to play.", "You must spin BLUE to clear the sky.",
-      "Sorry Alexandra Wilso !  Your swing broke.", "You must spin PURPLE to fix it.",
+      "Sorry Christopher Lee !  Your swing broke.", "You must spin PURPLE to fix it.",
       "It's too cold outside to play !",          "You'll have to skip a turn.",
       "There's a big puddle in the way !",        "There's a Skunk in your way !",
       "You'll have to wait one turn.",            "You found King Toberick's castle !",

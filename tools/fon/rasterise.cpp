@@ -86,7 +86,7 @@ fontmini::RasterFont Rasterise(const FontRequest& request) {
 
   fontmini::RasterFont font;
   font.face_name = std::string(face.handle->family_name ? face.handle->family_name : "Font");
-  font.copyright = "DejaVu fonts: Bitstream Vera / DejaVu licence (free)";
+  font.copyright = "Copyright (c) 2003 by Bitstream, Inc.; DejaVu changes: PD";
   font.pixel_height = ascent + descent;
   font.ascent = ascent;
   font.internal_leading = std::max(0, font.pixel_height - request.pixels_per_em);
