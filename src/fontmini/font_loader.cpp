@@ -1,6 +1,7 @@
 // Reading the font file: the resource table once, then one slot's data per call into the shared
 // glyph store. Every offset in the file is checked before it is followed, so a damaged file ends
 // the program with a FontError naming it instead of reading or writing outside a buffer.
+#include <climits>
 #include <string>
 
 #include "fontmini/font_mini.h"
@@ -81,6 +82,9 @@ void Register(Machine& machine, FontMini& font, std::string_view file_name) {
       const uint64_t start = static_cast<uint64_t>(WordAt(entry)) << shift;
       FontSlot& slot = fresh.slots[fresh.state.registered_slots];
       file.Read(start, slot.header.data(), kHeaderSize, "a font header");
+      if (start >= INT32_MAX) {
+        throw FontError(kInputPastEnd, file.name(), "a font lies beyond 2 GiB");
+      }
       slot.external_data = 0;
       slot.header_position = static_cast<int32_t>(start + 1);
       slot.file_name = std::string(file_name);

@@ -18,7 +18,7 @@ mkdir -p "$out"
 while IFS='|' read -r code line1 colour1 line2 colour2; do
   "$tool" text --fon "$fon" --slot 4 --colour "$colour1" --at 108,78 "$line1" -o "$tmp/1.png" >/dev/null
   "$tool" text --fon "$fon" --slot 4 --colour "$colour2" --at 108,222 "$line2" -o "$tmp/2.png" >/dev/null
-  convert "$tmp/1.png" "$tmp/2.png" -compose lighten -composite "$out/font-surprise-$code.png"
+  convert "$tmp/1.png" "$tmp/2.png" -compose lighten -composite -strip "$out/font-surprise-$code.png"
 done <<'LINES'
 01|Your wagon has a broken wheel !|13|You must spin RED to fix it.|12
 02|It's raining !  Too wet outside to play.|11|You must spin BLUE to clear the sky.|10
