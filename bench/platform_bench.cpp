@@ -20,6 +20,20 @@ void BM_FullScreenFloodFill(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenFloodFill)->Unit(benchmark::kMicrosecond);
 
+void BM_SmallFloodFill(benchmark::State& state) {
+  // The spinner and the markers fill small regions many times over.
+  Screen screen;
+  screen.SetGraphicsMode(0, 0);
+  screen.Box(300, 160, 340, 190, 7);
+  int colour = 1;
+  for (auto _ : state) {
+    screen.FloodFill(320, 175, colour, 7);
+    colour = colour == 1 ? 2 : 1;
+    benchmark::DoNotOptimize(screen.GetPixel(320, 175));
+  }
+}
+BENCHMARK(BM_SmallFloodFill)->Unit(benchmark::kMicrosecond);
+
 void BM_PageCopy(benchmark::State& state) {
   Screen screen;
   screen.SetGraphicsMode(1, 0);

@@ -1,6 +1,7 @@
 #pragma once
 // The scanline region fill behind Screen::FloodFill and Screen::TiledFill.
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,8 +11,10 @@ namespace tob {
 
 // Working memory of a fill, kept by the screen so that a fill allocates nothing after the first.
 struct FillScratch {
-  std::vector<uint8_t> blocked;  // one per pixel: border, or already filled by this fill
-  std::vector<int32_t> pending;  // seeds still to extend, as y * width + x
+  std::vector<uint8_t> blocked;   // one per pixel: border, or already filled by this fill
+  std::vector<uint32_t> row_fill; // the fill that last set up each row of `blocked`
+  uint32_t fill = 0;              // number of the current fill
+  std::vector<int32_t> pending;   // seeds still to extend, as y * width + x
 };
 
 namespace fill_detail {
@@ -49,11 +52,22 @@ void FillRegion(const uint8_t* page, int x, int y, int border, FillScratch& s, P
   if (x < 0 || y < 0 || x >= W || y >= H) return;
   if (page[y * W + x] == border) return;
   s.blocked.resize(static_cast<std::size_t>(W) * H);
+  s.row_fill.resize(H, 0);
+  if (++s.fill == 0) {  // the counter wrapped: forget every row
+    std::fill(s.row_fill.begin(), s.row_fill.end(), 0);
+    s.fill = 1;
+  }
   uint8_t* blocked = s.blocked.data();
   const auto b = static_cast<uint8_t>(border);
-  for (int i = 0; i < W * H; ++i) blocked[i] = page[i] == b;
+  // Rows are set up when the fill first reaches them, so a small region costs little.
+  auto prepare = [&](int row) {
+    if (s.row_fill[row] == s.fill) return;
+    s.row_fill[row] = s.fill;
+    for (int i = row * W, end = i + W; i < end; ++i) blocked[i] = page[i] == b;
+  };
   s.pending.clear();
   s.pending.push_back(y * W + x);
+  prepare(y);
   while (!s.pending.empty()) {
     int seed = s.pending.back();
     s.pending.pop_back();
@@ -67,6 +81,7 @@ void FillRegion(const uint8_t* page, int x, int y, int border, FillScratch& s, P
     // One seed per run of open pixels in the rows above and below the span.
     for (int other : {row - 1, row + 1}) {
       if (other < 0 || other >= H) continue;
+      prepare(other);
       int shift = (other - row) * W;
       int i = left + shift, stop = right + shift + 1;
       while (i < stop) {
