@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include "fontmini/font_mini.h"
 #include "fontmini/ne_writer.h"
@@ -53,10 +54,9 @@ inline int WidthOf(int code) { return 2 + code % 5; }
 class FontFolder {
  public:
   FontFolder() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("tob-font-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
+    std::string name = (std::filesystem::temp_directory_path() / "tob-font-test-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    path_ = name;
   }
   ~FontFolder() {
     std::error_code ec;
