@@ -12,6 +12,8 @@ usage: make_board.py [MAP] [OUT]   (defaults: board.map next to this file, art/b
 import os
 import sys
 
+sys.dont_write_bytecode = True
+
 COLS, ROWS = 13, 10
 CELL_W, CELL_H = 40, 31
 COLOURS = {"G": 9, "B": 10, "P": 11, "R": 12, "O": 13, "Y": 14, "*": 13}
@@ -171,11 +173,12 @@ def main():
         "note the board",
         "name Board",
         "",
-        "# The background: the whole page in one band of a 350-row bar brush, so that whatever",
+        "# The background: the whole page in two bands of a 175-row bar brush, so that whatever",
         "# the page held before (markers, a spinner, a window) is gone.",
         f"colour {BACKGROUND}",
         "shape 2",
-        "line 350 0 175 639 175",
+        "line 175 0 87 639 87",
+        "line 175 0 262 639 262",
         "shape 6",
     ]
     done = set()

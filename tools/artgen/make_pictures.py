@@ -13,6 +13,8 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True
+
 from artlib import ROUND, Art, arc_points
 
 # The window: outer edge and the white line that closes its inside.
@@ -145,8 +147,8 @@ def wagon():
 def umbrella():
     a = Art("Umbrella Day", "Umbrella Day")
     a.comment("Grey clouds.")
-    for x, y, rx, ry in ((160, 112, 34, 12), (210, 108, 30, 11), (420, 110, 36, 12),
-                         (470, 114, 30, 10), (320, 106, 26, 8)):
+    for x, y, rx, ry in ((160, 114, 34, 12), (210, 113, 30, 11), (420, 114, 36, 12),
+                         (470, 116, 30, 10), (320, 110, 26, 8)):
         a.oval(7, x, y, rx, ry)
     a.comment("Rain.")
     for k in range(34):
@@ -300,11 +302,9 @@ def castle():
         a.rect(7, x, 142, x + 7, 150)
     for x in range(cx - 26, cx + 26, 13):
         a.rect(7, x, 112, x + 7, 120)
-    a.comment("Red roofs and yellow flags.")
+    a.comment("Red roofs.")
     for tx in (cx - 110, cx + 110):
         a.polygon(12, [(tx - 26, 128), (tx, 102), (tx + 26, 128)], inside=(tx, 120))
-    for fx in (cx - 110, cx + 110):
-        a.line(6, 1, (fx, 102), (fx, 94 + 8))
     a.comment("The gate and the windows.")
     a.dot(0, cx, 178, 24)
     a.rect(0, cx - 12, 178, cx + 12, 204)
@@ -316,8 +316,8 @@ def castle():
                  (cx - 122, 190), (cx + 100, 190)):
         a.line(8, 1, (x, y), (x + 10, y))
     a.comment("A golden crown above the keep, and stars.")
-    a.polygon(14, [(cx - 14, 108), (cx - 16, 96), (cx - 7, 102), (cx, 92), (cx + 7, 102),
-                   (cx + 16, 96), (cx + 14, 108)], inside=(cx, 104))
+    a.polygon(14, [(cx - 14, 110), (cx - 16, 101), (cx - 7, 105), (cx, 99), (cx + 7, 105),
+                   (cx + 16, 101), (cx + 14, 110)], inside=(cx, 107))
     for x, y in ((150, 110), (480, 112), (200, 104), (430, 104)):
         star(a, 14, x, y, 3)
     return a
