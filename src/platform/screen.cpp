@@ -69,6 +69,8 @@ void Screen::SetTextMode(int columns) {
   row_ = 1;
   col_ = 1;
   cursor_visible_ = true;
+  cursor_start_ = 12;  // the mode set's underline cursor of the 14-line cell
+  cursor_end_ = 13;
   Touch();
   if (trace_ != nullptr) trace_->Mode("text " + std::to_string(columns));
 }
