@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/trace.h"
 
 namespace tob {
 namespace {
@@ -156,6 +157,25 @@ TEST_F(FilesTest, NamesAndMissingFiles) {
   EXPECT_TRUE(files.Exists("TOBERICK.MSC"));
   FieldReader r(files, "TOBERICK.MSC");
   EXPECT_EQ(r.ReadField(), "t");
+}
+
+TEST_F(FilesTest, OpensAndWritesAreTraced) {
+  Trace trace;
+  std::vector<std::string> lines;
+  trace.SetSink([&](const std::string& line) { lines.push_back(line); });
+  Files traced(dir, &trace);
+  Put("A.DWG", "x\r\n");
+  Put("B.FON", "x");
+  { FieldReader r(traced, "A.DWG"); }
+  { BinaryFile b(traced, "B.FON"); }
+  EXPECT_THROW(FieldReader(traced, "C.MSC"), MachineError);
+  {
+    FieldWriter w(traced, "D.TOP");
+    w.Commit();
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"file open A.DWG read", "file open B.FON binary",
+                                             "file missing C.MSC", "file open D.TOP write",
+                                             "file written D.TOP"}));
 }
 
 TEST_F(FilesTest, BinaryReadsAtPositions) {

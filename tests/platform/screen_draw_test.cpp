@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/screen.h"
+#include "platform/trace.h"
 
 namespace tob {
 namespace {
@@ -178,6 +179,32 @@ TEST(PointerArrow, IsDrawnWithOutlineAndClipped) {
   EXPECT_EQ(rgb[100 * kScreenWidth + 110], 0x123456u);  // beside the tip, untouched
   DrawPointerArrow(rgb.data(), 635, 345);  // must not write outside the picture
   DrawPointerArrow(rgb.data(), -20, -20);
+}
+
+}  // namespace
+}  // namespace tob
+
+namespace tob {
+namespace {
+
+TEST(ScreenTrace, ModesPalettePagesAndTextAreReported) {
+  Trace trace;
+  std::vector<std::string> lines;
+  trace.SetSink([&](const std::string& line) { lines.push_back(line); });
+  Screen screen(&trace);
+  screen.SetGraphicsMode(1, 0);
+  int16_t regs[16] = {};
+  screen.LoadPalette(regs);
+  screen.Locate(24, 3);
+  screen.SetTextColour(10, 0);
+  screen.Print("Go!");
+  screen.CopyPage(1, 0);
+  screen.SetDisplayCaps(true, false);
+  screen.LoadPalette(regs);
+  screen.SetTextMode(40);
+  EXPECT_EQ(lines, (std::vector<std::string>{"mode graphics 1 0", "palette loaded",
+                                             "text 1 24 3 10 \"Go!\"", "page copy 1 0",
+                                             "palette refused", "mode text 40"}));
 }
 
 }  // namespace
