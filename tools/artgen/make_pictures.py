@@ -121,25 +121,31 @@ def wagon():
     a = Art("Broken Red Wagon", "Broken Red Wagon")
     a.comment("Grass.")
     grass(a, 204)
-    a.comment("The red wagon, tipped down where its wheel came off.")
-    body = [(190, 136), (408, 152), (404, 196), (196, 174)]
+    a.comment("The red wagon, its back corner down in the grass where the wheel came off.")
+    body = [(176, 136), (380, 150), (374, 196), (184, 172)]
     a.polygon(12, body, outline=5)
-    a.line(5, 1, (200, 152), (402, 168))
+    a.line(5, 2, (178, 138), (380, 152))
+    a.line(15, 2, (190, 154), (374, 168))
     a.comment("The handle.")
-    a.line(7, 3, (192, 150), (134, 116))
-    a.line(7, 3, (124, 122), (144, 110))
+    a.line(7, 3, (178, 156), (128, 130))
+    a.line(7, 3, (118, 136), (134, 118))
     a.comment("The good wheel.")
-    a.oval(8, 236, 188, 19, 15, outline=7)
-    a.dot(7, 236, 188, 7)
-    for dx, dy in ((12, 0), (0, 9), (-12, 0), (0, -9)):
-        a.line(7, 1, (236, 188), (236 + dx, 188 + dy))
-    a.comment("The broken wheel lies flat in the grass, a spoke beside it.")
-    a.oval(8, 462, 208, 28, 6, outline=7)
-    a.dot(7, 462, 208, 5)
-    a.line(7, 2, (420, 212), (434, 204))
-    a.line(7, 2, (494, 200), (506, 210))
-    a.comment("Bump!")
-    for p, q in (((410, 186), (424, 178)), ((412, 196), (430, 194)), ((404, 176), (412, 164))):
+    a.oval(8, 226, 186, 19, 15, outline=7)
+    a.dot(7, 226, 186, 7)
+    for dx, dy in ((12, 0), (0, 9), (-12, 0), (0, -9), (8, 6), (-8, -6), (8, -6), (-8, 6)):
+        a.line(7, 1, (226, 186), (226 + dx, 186 + dy))
+    a.comment("The broken wheel rolls away, cracked right through.")
+    wx, wy = 462, 188
+    a.oval(8, wx, wy, 19, 15, outline=7)
+    a.dot(7, wx, wy, 7)
+    for dx, dy in ((12, 0), (-12, 0), (0, -9)):
+        a.line(7, 1, (wx, wy), (wx + dx, wy + dy))
+    a.line(0, 2, (wx - 2, wy - 16), (wx + 4, wy - 6), (wx - 3, wy + 2), (wx + 3, wy + 9),
+           (wx - 1, wy + 16))
+    a.comment("Motion lines behind it and a bump where the wagon fell.")
+    for y in (178, 188, 198):
+        a.line(15, 1, (wx - 50, y), (wx - 28, y))
+    for p, q in (((386, 184), (398, 176)), ((388, 196), (402, 196)), ((380, 172), (386, 162))):
         a.line(14, 1, p, q)
     return a
 
@@ -325,18 +331,26 @@ def castle():
 
 def clover():
     a = Art("Four Leaf Clover", "Four Leaf Clover")
-    cx, cy = MIDX, 148
+    cx, cy = MIDX, 150
     a.comment("The stem.")
-    a.line(1, 4, (cx, cy), (cx + 6, cy + 30), (cx + 20, 212))
-    a.comment("Four heart-shaped leaves.")
-    r = 22
-    for dx, dy in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
-        lx, ly = cx + dx * 26, cy + dy * 19
-        a.oval(9, lx + dx * 0, ly, r, round(r * ROUND), outline=1)
-    for dx, dy in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
-        lx, ly = cx + dx * 26, cy + dy * 19
-        a.line(1, 1, (cx, cy), (lx + dx * 10, ly + dy * 7))
-    a.dot(1, cx, cy, 6)
+    a.line(1, 4, (cx, cy), (cx + 30, cy + 26), (cx + 36, 214))
+    a.comment("Four heart-shaped leaves, their points in the middle.")
+    # Per leaf: the direction out from the middle, and across it (screen pixels are taller
+    # than wide, so horizontal lengths are stretched by 1 / ROUND).
+    k = 1 / ROUND
+    for (ox, oy), (sx, sy) in (((0, -1), (1, 0)), ((k, 0), (0, 1)), ((0, 1), (1, 0)),
+                               ((-k, 0), (0, 1))):
+        tip = (cx + ox * 3, cy + oy * 3)
+        out = 28
+        spread = 12 if sx else 10
+        lobe1 = (cx + ox * out + sx * spread * k, cy + oy * out + sy * spread)
+        lobe2 = (cx + ox * out - sx * spread * k, cy + oy * out - sy * spread)
+        far1 = (cx + ox * (out + 2) + sx * 2 * spread * k, cy + oy * (out + 2) + sy * 2 * spread)
+        far2 = (cx + ox * (out + 2) - sx * 2 * spread * k, cy + oy * (out + 2) - sy * 2 * spread)
+        a.polygon(9, [tip, far1, far2], inside=(cx + ox * (out - 8), cy + oy * (out - 8)))
+        a.dot(9, *lobe1, 26)
+        a.dot(9, *lobe2, 26)
+        a.line(1, 1, tip, (cx + ox * (out + 6), cy + oy * (out + 6)))
     a.comment("Lucky sparkles.")
     for x, y in ((200, 116), (430, 120), (220, 196), (410, 190), (170, 160), (460, 156)):
         star(a, 14, x, y, 5)
@@ -350,17 +364,26 @@ def rabbit_foot():
     a.ellipse(14, cx, 110, 9, 7)
     a.ellipse(14, cx, 110, 8, 6)
     a.line(14, 2, (cx, 117), (cx, 126))
-    a.comment("The soft white foot, its furry edge and pink toe pads.")
-    a.oval(15, cx, 170, 28, 40)
-    for k in range(18):
-        ang = math.radians(k * 20)
-        a.dot(15, cx + 29 * math.cos(ang), 170 + 41 * math.sin(ang), 5)
-    for dx, dy in ((-14, 196), (0, 202), (14, 196)):
-        a.oval(11, cx + dx, dy, 5, 5)
-    a.oval(11, cx, 182, 8, 7)
+    a.comment("The soft white foot: a furry leg, a round paw and three toes.")
+    a.rect(15, cx - 17, 134, cx + 17, 180)
+    a.dot(15, cx, 182, 50)
+    for dx, dy in ((-17, 200), (0, 205), (17, 200)):
+        a.dot(15, cx + dx, dy, 17)
+    a.comment("Fur.")
+    for x, y, dx in ((cx - 20, 142, -5), (cx - 21, 156, -5), (cx - 22, 170, -5),
+                     (cx + 20, 142, 5), (cx + 21, 156, 5), (cx + 22, 170, 5),
+                     (cx - 27, 186, -5), (cx + 27, 186, 5)):
+        a.line(15, 1, (x, y), (x + dx, y + 3))
+    for x, y in ((cx - 8, 146), (cx + 6, 154), (cx - 4, 164), (cx + 9, 170)):
+        a.line(7, 1, (x, y), (x + 3, y + 4))
+    a.comment("Pink pads.")
+    for dx, dy in ((-17, 203), (0, 208), (17, 203)):
+        a.dot(11, cx + dx, dy, 7)
+    a.dot(11, cx, 188, 13)
     a.comment("Golden cap.")
-    a.polygon(14, [(cx - 14, 126), (cx + 14, 126), (cx + 18, 136), (cx - 18, 136)],
+    a.polygon(14, [(cx - 14, 126), (cx + 14, 126), (cx + 19, 136), (cx - 19, 136)],
               inside=(cx, 131))
+    a.line(13, 1, (cx - 17, 133), (cx + 17, 133))
     a.comment("Lucky sparkles.")
     for x, y in ((240, 130), (390, 130), (230, 190), (400, 196)):
         star(a, 14, x, y, 5)
