@@ -238,13 +238,10 @@ void Screen::Ellipse(int cx, int cy, double radius, int colour, double aspect) {
     double t = static_cast<double>(dy) / static_cast<double>(b);
     return std::llround(static_cast<double>(a) * std::sqrt(std::max(0.0, 1.0 - t * t)));
   };
-  // Rows whose mirrored images can reach the screen.
-  int64_t lo = std::max<int64_t>(0, std::min<int64_t>(-int64_t{cy}, int64_t{cy} - (kScreenHeight - 1)));
-  int64_t hi = std::min<int64_t>(b, std::max<int64_t>(int64_t{kScreenHeight - 1} - cy, cy));
   // Each row's run reaches over to one pixel short of the row before, so consecutive rows
   // always touch at least diagonally: the outline is closed, and a fill of four-connected
   // pixels bounded by it stays inside.
-  for (int64_t dy = lo; dy <= hi; ++dy) {
+  auto draw_row = [&](int64_t dy) {
     int64_t xa = half_width(dy);
     int64_t xb = dy == 0 ? xa : std::max(xa, half_width(dy - 1) - 1);
     if (b == 0) xa = 0;  // a flat ellipse is one line through the centre
@@ -253,7 +250,16 @@ void Screen::Ellipse(int cx, int cy, double radius, int colour, double aspect) {
       HorizontalRun(cx - xb, cx - xa, sy, colour);
       if (dy == 0) break;
     }
-  }
+  };
+  // Only the rows that can reach the screen: those below the centre (cy + dy on screen) and
+  // those above it (cy - dy on screen), so a huge or far-away ellipse costs no more than a
+  // screenful.
+  const int64_t last = kScreenHeight - 1;
+  int64_t below_lo = std::max<int64_t>(0, -int64_t{cy}), below_hi = std::min<int64_t>(b, last - cy);
+  int64_t above_lo = std::max<int64_t>(0, int64_t{cy} - last), above_hi = std::min<int64_t>(b, cy);
+  for (int64_t dy = below_lo; dy <= below_hi; ++dy) draw_row(dy);
+  for (int64_t dy = above_lo; dy <= above_hi; ++dy)
+    if (dy < below_lo || dy > below_hi) draw_row(dy);
   Touch();
 }
 

@@ -114,6 +114,12 @@ TEST_F(DrawTest, EllipseAspectChoosesTheRadiusAxis) {
     EXPECT_EQ(screen.GetPixel(100, 99 - c.ry), 0) << c.aspect;
     EXPECT_EQ(screen.GetPixel(100, 100), 0) << c.aspect;
   }
+  // Only the visible arc of an ellipse far larger than the screen.
+  screen.ClearPage(0);
+  screen.Ellipse(320, 1175, 1000, 9, 1.0);
+  EXPECT_EQ(screen.GetPixel(320, 175), 9);
+  EXPECT_EQ(screen.GetPixel(320, 174), 0);
+  EXPECT_EQ(screen.GetPixel(320, 176), 0);
   screen.Ellipse(100, 100, -5, 9);  // nonsense radii draw nothing and do not crash
   screen.Ellipse(100, 100, 1e300, 9, 0.5);
   screen.Ellipse(100, 100, 5, 9, 0.0);
