@@ -107,7 +107,11 @@ std::filesystem::path Files::Resolve(std::string_view name) const {
 
 bool Files::Exists(std::string_view name) const {
   std::error_code ec;
-  return std::filesystem::is_regular_file(Resolve(name), ec);
+  try {
+    return std::filesystem::is_regular_file(Resolve(name), ec);
+  } catch (const MachineError&) {
+    return false;  // a name that cannot be a file of the folder names no file there
+  }
 }
 
 // --- FieldReader ----------------------------------------------------------------------------

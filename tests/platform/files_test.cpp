@@ -150,6 +150,7 @@ TEST_F(FilesTest, NamesAndMissingFiles) {
   EXPECT_EQ(CodeOf([&] { FieldReader r(files, "NONE.TXT"); }), kFileNotFound);
   EXPECT_EQ(CodeOf([&] { BinaryFile b(files, "NONE.FON"); }), kFileNotFound);
   EXPECT_FALSE(files.Exists("NONE.TXT"));
+  EXPECT_FALSE(files.Exists("../x"));
   Files elsewhere(dir / "no-such-folder");
   EXPECT_EQ(CodeOf([&] { FieldWriter w(elsewhere, "X.TOP"); }), kPathNotFound);
   // The game asks in capitals; a copy in other letters is the same file.
