@@ -159,6 +159,25 @@ def legend(out):
         out.append(f"paint {sx} {sy} {colour} {colour}")
 
 
+def crown(out):
+    """The King's crown in the free space between the spinner and the legend."""
+    cx, base = 590, 214
+    pts = [(cx - 22, base), (cx - 22, base - 12), (cx - 28, base - 36), (cx - 12, base - 22),
+           (cx, base - 42), (cx + 12, base - 22), (cx + 28, base - 36), (cx + 22, base - 12),
+           (cx + 22, base), (cx - 22, base)]
+    out.append("colour 14")
+    out.append("poly 1 " + " ".join(f"{x} {y}" for x, y in pts))
+    out.append(f"paint {cx} {base - 6} 14 14")
+    out.append("colour 13")
+    out.append(f"line 1 {cx - 22} {base - 12} {cx + 22} {base - 12}")
+    for x, c in ((cx - 12, 12), (cx, 10), (cx + 12, 9)):
+        out.append(f"colour {c}")
+        out.append(f"disc {x} {base - 6} 5")
+    out.append("colour 15")
+    for x, y in ((cx - 28, base - 38), (cx, base - 44), (cx + 28, base - 38)):
+        out.append(f"disc {x} {y} 5")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     map_path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "board.map")
@@ -214,6 +233,9 @@ def main():
             if c in COLOURS:
                 x, y = centre(i, j)
                 out.append(f"paint {x} {y} {COLOURS[c]} {BORDER}")
+    out.append("")
+    out.append("# The King's crown beside the board.")
+    crown(out)
     out.append("")
     out.append("# The colour legend.")
     legend(out)

@@ -51,7 +51,7 @@ def star(a, c, x, y, r=4):
 def title():
     a = Art("Title", "Title", "the title art over the window; text row 10 stays free")
     # Eight letters 40 wide with gaps of 12, y 70..118; text row 10 (y 126..139) stays clear.
-    top, bot, mid = 70, 118, 94
+    top, bot, mid = 73, 119, 96
     x0s = [112 + 52 * k for k in range(8)]
     cols = [12, 13, 14, 9, 4, 11, 12, 13]
     size = 7
