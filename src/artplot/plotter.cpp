@@ -1,6 +1,7 @@
 #include "artplot/plotter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "artplot/brush_shape.h"
@@ -21,23 +22,71 @@ OffsetWindow VisibleOffsets(int lo_base, int hi_base, int limit) {
 
 bool OffOneSide(int a, int b, int limit) { return (a < 0 && b < 0) || (a > limit && b > limit); }
 
+// Lines and boxes longer than this come only from a bad file; they are cut down to the
+// screen's surroundings first, since the screen walks every pixel of a line, seen or not.
+constexpr int kLongSpan = 4096;
+
+// Cuts the line to the rectangle just around the screen (Liang-Barsky); false when it misses.
+bool ClipToScreenSurroundings(double& x1, double& y1, double& x2, double& y2) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 + 1, kScreenWidth - x1, y1 + 1, kScreenHeight - y1};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const double ox = x1, oy = y1;
+  x1 = ox + t0 * dx;
+  y1 = oy + t0 * dy;
+  x2 = ox + t1 * dx;
+  y2 = oy + t1 * dy;
+  return true;
+}
+
 // The screen clips too; skipping what lies wholly off one side keeps wild coordinates cheap.
 void DrawLine(Screen& screen, int x1, int y1, int x2, int y2, int colour, uint16_t style) {
   if (OffOneSide(x1, x2, kMaxX) || OffOneSide(y1, y2, kMaxY)) return;
+  if (std::abs(x2 - x1) > kLongSpan || std::abs(y2 - y1) > kLongSpan) {
+    double ax = x1, ay = y1, bx = x2, by = y2;
+    if (!ClipToScreenSurroundings(ax, ay, bx, by)) return;
+    x1 = static_cast<int>(std::lround(ax));
+    y1 = static_cast<int>(std::lround(ay));
+    x2 = static_cast<int>(std::lround(bx));
+    y2 = static_cast<int>(std::lround(by));
+  }
   screen.Line(x1, y1, x2, y2, colour, style);
 }
 
 void DrawBox(Screen& screen, int x1, int y1, int x2, int y2, int colour, uint16_t style) {
   if (OffOneSide(x1, x2, kMaxX) || OffOneSide(y1, y2, kMaxY)) return;
+  if (std::abs(x2 - x1) > kLongSpan || std::abs(y2 - y1) > kLongSpan) {
+    // Corners moved to just outside the screen leave the visible outline as it was.
+    x1 = std::clamp(x1, -1, kScreenWidth);
+    x2 = std::clamp(x2, -1, kScreenWidth);
+    y1 = std::clamp(y1, -1, kScreenHeight);
+    y2 = std::clamp(y2, -1, kScreenHeight);
+  }
   screen.Box(x1, y1, x2, y2, colour, style);
 }
+
+// Brushes and dots wider than this are a bad file's: nothing drawn with them would differ
+// on a 640 x 350 screen in any way a drawing could want, and each size step costs a square.
+constexpr int kMaxBrushSize = 255;
+int BoundedSize(int size) { return std::clamp(size, -kMaxBrushSize, kMaxBrushSize); }
 
 void AdvanceStagger(DrawingState& s) {
   if (s.density < 0) s.stagger_offset = s.stagger_offset != 0 ? 0 : s.stagger_step;
 }
 
 void StampDot(Screen& screen, const DrawingState& s, int x, int y) {
-  const int size = s.dot_size;
+  const int size = BoundedSize(s.dot_size);
   const int k0 = -(size / 2);
   const int k1 = size + k0;
   const float r2 = DiscRadiusSquared(size, 0.21f);
@@ -55,7 +104,8 @@ void StampCircles(Screen& screen, DrawingState& s, int x, int y) {
   const double aspect = static_cast<double>(s.aspect_numerator) / s.aspect_denominator;
   const OffsetWindow wi = VisibleOffsets(x - radius, x + radius, kMaxX);
   const OffsetWindow wj = VisibleOffsets(y - radius, y + radius, kMaxY);
-  ForEachBrushElement(s.brush_shape, s.brush_size, DiscRadiusSquared(s.brush_size, 0.214f), wi, wj,
+  ForEachBrushElement(s.brush_shape, BoundedSize(s.brush_size),
+                      DiscRadiusSquared(BoundedSize(s.brush_size), 0.214f), wi, wj,
                       [&](int i, int j) {
                         const int cx = x + i, cy = y + j;
                         if (cx + radius < 0 || cx - radius > kMaxX || cy + radius < 0 ||
@@ -70,7 +120,8 @@ void StampBoxes(Screen& screen, DrawingState& s, int x, int y) {
   const OffsetWindow wi = VisibleOffsets(x + std::min(0, bw), x + std::max(0, bw), kMaxX);
   const OffsetWindow wj = VisibleOffsets(y + std::min(0, bh), y + std::max(0, bh), kMaxY);
   const int shape = s.brush_shape;
-  ForEachBrushElement(shape, s.brush_size, DiscRadiusSquared(s.brush_size, 0.214f), wi, wj,
+  ForEachBrushElement(shape, BoundedSize(s.brush_size),
+                      DiscRadiusSquared(BoundedSize(s.brush_size), 0.214f), wi, wj,
                       [&](int i, int j) {
                         if (IsStaggeredShape(shape)) AdvanceStagger(s);
                         const int d = s.stagger_offset;
@@ -100,7 +151,8 @@ void BrushLine(Screen& screen, DrawingState& s, int px, int py, int cx, int cy) 
   const OffsetWindow wi = VisibleOffsets(std::min(px, cx), std::max(px, cx), kMaxX);
   const OffsetWindow wj = VisibleOffsets(std::min(py, cy), std::max(py, cy), kMaxY);
   const int shape = s.brush_shape;
-  ForEachBrushElement(shape, s.brush_size, DiscRadiusSquared(s.brush_size, 0.21f), wi, wj,
+  ForEachBrushElement(shape, BoundedSize(s.brush_size),
+                      DiscRadiusSquared(BoundedSize(s.brush_size), 0.21f), wi, wj,
                       [&](int i, int j) {
                         if (IsStaggeredShape(shape)) {
                           AdvanceStagger(s);
