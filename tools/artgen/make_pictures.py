@@ -188,20 +188,23 @@ def umbrella():
 
 def swing():
     a = Art("Broken Swing", "Broken Swing")
+    a.comment("A sunny sky over the grass.")
+    a.rect(4, PX1, PY1, PX2, 205)
     grass(a, 206)
+    a.oval(14, 500, 118, 12, 9)
     a.comment("The swing frame.")
     a.line(6, 5, (170, 112), (458, 112))
     for x in (176, 452):
         a.line(6, 4, (x, 112), (x - 32, 206))
         a.line(6, 4, (x, 112), (x + 28, 206))
     a.comment("One rope holds, the other has snapped.")
-    a.line(14, 2, (282, 115), (282, 184))
-    a.line(14, 2, (346, 115), (346, 140))
-    a.line(14, 1, (346, 140), (340, 146))
-    a.line(14, 1, (346, 140), (352, 147))
+    a.line(8, 2, (282, 115), (282, 184))
+    a.line(8, 2, (346, 115), (346, 140))
+    a.line(8, 1, (346, 140), (340, 146))
+    a.line(8, 1, (346, 140), (352, 147))
     a.comment("The seat hangs down crooked to the grass.")
-    a.polygon(12, [(276, 182), (290, 182), (344, 204), (336, 210)], outline=5)
-    a.line(14, 1, (338, 206), (346, 190), (342, 176))
+    a.polygon(12, [(274, 181), (290, 181), (346, 203), (336, 211)], outline=5)
+    a.line(8, 1, (338, 206), (346, 190), (342, 176))
     a.comment("Snap!")
     for (x1, y1), (x2, y2) in (((356, 134), (366, 128)), ((358, 142), (370, 142)),
                                ((354, 150), (364, 156))):
@@ -250,7 +253,8 @@ def snowman():
 
 def puddle():
     a = Art("Mud Puddle", "Mud Puddle")
-    a.comment("Grass, and a big brown puddle on it.")
+    a.comment("Sky, grass, and a big brown puddle on it.")
+    a.rect(4, PX1, PY1, PX2, 149)
     a.rect(1, PX1, 150, PX2, PY2)
     a.oval(6, MIDX, 186, 130, 24, outline=8)
     a.ellipse(8, MIDX - 30, 184, 50, 9)
@@ -411,14 +415,16 @@ def rainbow():
 
 def horse_shoe():
     a = Art("Lucky Horse Shoe", "Lucky Horse Shoe")
-    cx, cy = MIDX, 146
-    a.comment("A silver horse shoe, open at the top to hold the luck.")
-    outer = arc_points(cx, cy, 64, 56, 160, 380, 22)
-    inner = arc_points(cx, cy, 36, 30, 380, 160, 22)
-    a.polygon(7, outer + inner, inside=(cx, cy + 43), outline=15)
-    for k in range(7):
-        ang = math.radians(175 + k * 32)
-        a.dot(0, cx + 50 * math.cos(ang), cy - 43 * math.sin(ang), 4)
+    cx, cy = MIDX, 154
+    a.comment("A silver horse shoe, its ends turned up to hold the luck.")
+    outer = arc_points(cx, cy, 58, 52, 125, 415, 26)
+    inner = arc_points(cx, cy, 32, 29, 415, 125, 26)
+    a.polygon(7, outer + inner, inside=(cx, cy + 42), outline=15)
+    a.line(8, 1, *arc_points(cx, cy, 38, 34, 135, 405, 24))
+    a.comment("Nail holes.")
+    for ang in (150, 178, 206, 234, 306, 334, 362, 390):
+        r = math.radians(ang)
+        a.dot(0, cx + 46 * math.cos(r), cy - 41 * math.sin(r), 4)
     a.comment("Sparkles.")
     for x, y in ((210, 120), (420, 118), (200, 190), (430, 192), (cx, 108)):
         star(a, 14, x, y, 6)
