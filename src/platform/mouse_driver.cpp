@@ -79,6 +79,7 @@ void MouseDriver::Int33(MouseRegisters& regs) {
       x_ = as_int(regs.cx);
       y_ = as_int(regs.dx);
       Clamp();
+      ++placements_;
       break;
     case 7: {
       int a = as_int(regs.cx), b = as_int(regs.dx);

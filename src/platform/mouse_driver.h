@@ -37,6 +37,9 @@ class MouseDriver {
   int x() const { return x_; }
   int y() const { return y_; }
   bool installed() const { return vector_ == MouseVector::kDriver; }
+  // How often the program has placed the pointer (function 4): the window moves the host's
+  // pointer along so the hand continues from there.
+  uint64_t placements() const { return placements_; }
   // Every function number called, in order, for tests.
   const std::vector<uint16_t>& calls() const { return calls_; }
 
@@ -47,7 +50,8 @@ class MouseDriver {
   uint16_t button_bits_ = 0;
   int x_ = 320, y_ = 175;
   int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 349;
-  int show_count_ = 0;  // the driver's own counter: shown when above 0
+  int show_count_ = 0;
+  uint64_t placements_ = 0;  // the driver's own counter: shown when above 0
   std::vector<uint16_t> calls_;
 };
 

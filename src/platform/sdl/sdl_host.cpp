@@ -67,7 +67,7 @@ class SdlHost final : public Host {
   bool shown_cursor_phase_ = false;
   bool shown_pointer_ = false;
   int shown_pointer_x_ = -1, shown_pointer_y_ = -1;
-  std::size_t driver_calls_seen_ = 0;
+  uint64_t placements_seen_ = 0;
   bool insert_on_ = false;
   bool quit_ = false;
 };
@@ -224,12 +224,9 @@ void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
 // When the program places the pointer (driver function 4), the host's pointer follows, so the
 // next movement of the hand continues from where the game put it.
 void SdlHost::FollowDriverPosition(Machine& machine) {
-  const auto& calls = machine.mouse().calls();
-  bool placed = false;
-  for (std::size_t i = driver_calls_seen_; i < calls.size(); ++i) {
-    if (calls[i] == 4) placed = true;
-  }
-  driver_calls_seen_ = calls.size();
+  const uint64_t placements = machine.mouse().placements();
+  const bool placed = placements != placements_seen_;
+  placements_seen_ = placements;
   if (!placed || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) return;
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);

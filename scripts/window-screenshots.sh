@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Starts the game in a window under Xvfb and photographs the desktop: the first window size,
+# a resized window, and full screen (Alt+Enter). Needs xdotool and ImageMagick's import.
+# Usage: scripts/window-screenshots.sh OUT_DIR [TOBERICK_BINARY] [DATA_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:?output folder}
+bin=${2:-build/toberick}
+data=${3:-build/data}
+mkdir -p "$out"
+display=":$((100 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+game=""
+trap 'kill $game $xvfb 2>/dev/null || true' EXIT
+sleep 1
+export DISPLAY="$display"
+SDL_AUDIODRIVER=dummy "$bin" --data "$data" >/dev/null 2>&1 &
+game=$!
+sleep 10  # the title screen
+import -window root "$out/window-first-size.png"
+win=$(xdotool search --name TOBERICK | head -n 1)
+xdotool windowsize "$win" 1500 700
+sleep 1
+import -window root "$out/window-wide.png"
+xdotool windowactivate --sync "$win" key alt+Return || xdotool key --window "$win" alt+Return
+sleep 1
+import -window root "$out/window-fullscreen.png"
+echo "screenshots in $out"
