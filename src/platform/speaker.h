@@ -1,8 +1,8 @@
 #pragma once
-// The PC speaker: one queue of tones fed by SOUND-style tones and music macro strings (see
-// docs/headless.md for how it is traced). Foreground mode (the default) holds the program until a tone
-// has sounded; background mode queues up to 32 notes and lets the program run on. The speaker
-// keeps this timing itself, whether or not the host can make the sound audible.
+// The PC speaker: one queue of tones fed by SOUND-style tones and music macro strings (the
+// language is summed up in docs/headless.md). Foreground mode (the default) holds the program
+// until a tone has sounded; background mode queues up to 32 notes and lets the program run on.
+// The speaker keeps this timing itself, whether or not the host can make the sound audible.
 #include <cstdint>
 #include <deque>
 #include <functional>
