@@ -48,11 +48,20 @@ void Speaker::Sound(double hz, double ticks) {
 void Speaker::Play(std::string_view text) {
   if (trace_) trace_->Music(text);
   std::vector<MmlItem> items;
+  // The parser leaves state_ as the whole string leaves it; each note is played in the mode in
+  // force where it stands ("MF C MB D" holds the program for C only).
+  bool background = state_.background;
   ParseMml(text, state_, items);
+  const bool final_background = state_.background;
   for (const MmlItem& item : items) {
-    if (item.kind != MmlItem::kTone) continue;  // the mode is already in state_
+    if (item.kind != MmlItem::kTone) {
+      background = item.kind == MmlItem::kModeBackground;
+      continue;
+    }
+    state_.background = background;
     Schedule(item, item.hz, (item.sound_seconds + item.silent_seconds) * kTicksPerSecond);
   }
+  state_.background = final_background;
 }
 
 void Speaker::Schedule(const MmlItem& item, double traced_hz, double traced_ticks) {

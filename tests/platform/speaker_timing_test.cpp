@@ -48,6 +48,16 @@ TEST_F(SpeakerTest, BackgroundQueuesAndLetsTheProgramRunOn) {
   EXPECT_NEAR(Now(), TickAfter(2.0 + 10.1 * kTick), 1e-9);
 }
 
+TEST_F(SpeakerTest, EachNoteIsPlayedInTheModeWhereItStands) {
+  speaker.Play("T120 L4 MF C MB D E");
+  EXPECT_NEAR(Now(), TickAfter(0.5), 1e-9);  // held for C only
+  EXPECT_TRUE(speaker.background());
+  EXPECT_EQ(speaker.Pending(), 1);
+  speaker.Play("MB C MF D");
+  EXPECT_FALSE(speaker.background());
+  EXPECT_NEAR(Now(), TickAfter(2.5), 1e-9);  // D waits behind everything queued
+}
+
 TEST_F(SpeakerTest, AFullBackgroundBufferWaitsForRoom) {
   std::string tune = "MB T120 L4";
   for (int i = 0; i < 40; ++i) tune += " C";
