@@ -1,0 +1,63 @@
+// One closest-square walk on the shipped board: the computer player's find and the two walks of
+// every confirmed move run it, and its budget is 50 microseconds a call.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "artplot/drawing_library.h"
+#include "artplot/plotter.h"
+#include "game/closest_square.h"
+#include "platform/headless/headless_host.h"
+
+namespace tob {
+namespace {
+
+// A headless machine showing the board of the shipped drawing file.
+struct ShippedBoard {
+  ShippedBoard() : hm(Options()) {
+    artplot::Plotter plotter;
+    FieldReader reader(hm.machine.files(), "TOBERICK.DWG");
+    std::vector<artplot::LoadedEntry> entries = artplot::ReadEveryEntry(reader, plotter.defaults);
+    hm.machine.screen().SetGraphicsMode(0, 0);
+    int16_t first = 0, last = entries.at(0).header.count, error = 0;
+    artplot::PlotDrawing(hm.machine, plotter, first, last, entries[0].records, error);
+  }
+  static MachineOptions Options() {
+    MachineOptions options = HeadlessOptions();
+    options.folder = std::string(TOBERICK_SOURCE_DIR) + "/data";
+    return options;
+  }
+  HeadlessMachine hm;
+};
+
+// Every cell of the board as a start, in turn, with the given colour or a rotating board colour.
+void RunWalks(benchmark::State& state, int16_t start_distance, bool measure) {
+  ShippedBoard board;
+  const Screen& screen = board.hm.machine.screen();
+  game::WalkMemory memory;
+  std::string message;
+  int cell = 0;
+  for (auto _ : state) {
+    int i = cell % 13, j = (cell / 13) % 10;
+    int16_t colour = measure ? 1 : static_cast<int16_t>(9 + cell % 6);
+    int16_t distance = start_distance;
+    int16_t to_x = measure ? 1 : 0, to_y = 0;
+    game::ClosestSquare(screen, memory, distance, colour, static_cast<int16_t>(25 + 40 * i),
+                        static_cast<int16_t>(19 + 31 * j), to_x, to_y, message);
+    benchmark::DoNotOptimize(distance);
+    ++cell;
+  }
+}
+
+void BM_ClosestSquareFind(benchmark::State& state) { RunWalks(state, 20, false); }
+BENCHMARK(BM_ClosestSquareFind)->Unit(benchmark::kMicrosecond);
+
+// A marker colour that is nowhere on the board: the walk never ends early and runs to its
+// dead ends, the longest a call can take.
+void BM_ClosestSquareMeasureNotFound(benchmark::State& state) { RunWalks(state, 100, true); }
+BENCHMARK(BM_ClosestSquareMeasureNotFound)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tob
