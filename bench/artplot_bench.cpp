@@ -1,0 +1,61 @@
+// Plotting the board: the game does it at start-up and every surprise window restores it.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "artplot/drawing_library.h"
+#include "artplot/plotter.h"
+#include "platform/headless/headless_host.h"
+
+namespace {
+
+using tob::artplot::Record;
+
+// The shipped board when the build has it, else 1000 records of lines, fills and stamps.
+std::vector<Record> BoardRecords() {
+  for (const char* dir : {TOBERICK_BINARY_DIR "/data", TOBERICK_SOURCE_DIR "/data"}) {
+    if (!std::filesystem::exists(std::filesystem::path(dir) / "TOBERICK.DWG")) continue;
+    try {
+      tob::Files files(dir);
+      tob::FieldReader reader(files, "TOBERICK.DWG");
+      tob::artplot::DrawingDefaults defaults;
+      return tob::artplot::ReadWholeDrawingFile(reader, defaults).front().records;
+    } catch (const tob::MachineError&) {
+    }
+  }
+  std::vector<Record> r(1);
+  auto add = [&](int x, int y) { r.push_back(Record{static_cast<int16_t>(x), static_cast<int16_t>(y)}); };
+  add(-50, 0);
+  add(0, 0);
+  add(-80, 0);
+  add(2, 2);
+  while (r.size() < 1000) {
+    const int k = static_cast<int>(r.size());
+    add(-(57 + k % 7), 0);
+    add((k * 37) % 620, (k * 53) % 330);
+    add(-32, 3);
+    add((k * 37) % 620 + 20, (k * 53) % 330 + 15);
+    add(-32, 3);
+  }
+  r.resize(1001);
+  return r;
+}
+
+void BM_PlotBoard(benchmark::State& state) {
+  const std::vector<Record> records = BoardRecords();
+  tob::HeadlessMachine m;
+  m.machine.screen().SetGraphicsMode(1, 0);
+  tob::artplot::Plotter plotter;
+  int16_t error_code = 0;
+  for (auto _ : state) {
+    int16_t first = 0;
+    int16_t last = static_cast<int16_t>(records.size() - 1);
+    tob::artplot::PlotDrawing(m.machine, plotter, first, last, records, error_code);
+    benchmark::DoNotOptimize(m.machine.screen().page_pixels(1));
+  }
+  state.counters["records"] = static_cast<double>(records.size() - 1);
+}
+BENCHMARK(BM_PlotBoard)->Unit(benchmark::kMillisecond);
+
+}  // namespace
