@@ -189,9 +189,12 @@ TEST_F(ShippedDrawing, SquaresFormOneNetworkWithEveryColourNearby) {
 }
 
 // The game blanks a legend box by filling from its seed with 2 bounded by 2: the box must be
-// one patch of its colour with nothing but background around it.
-TEST_F(ShippedDrawing, LegendBoxesStandAloneOnTheBackground) {
-  PlotEntry(1);
+// one patch of its colour with nothing but background around it, on the board and on the title
+// screen, where the setup blanks the colours the players take.
+class LegendBoxes : public ShippedDrawing, public ::testing::WithParamInterface<std::vector<int>> {};
+
+TEST_P(LegendBoxes, StandAloneOnTheBackground) {
+  for (int entry : GetParam()) PlotEntry(entry);
   Save();
   struct Box {
     int colour, x, y;
@@ -214,6 +217,9 @@ TEST_F(ShippedDrawing, LegendBoxesStandAloneOnTheBackground) {
     Restore();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BoardAndTitle, LegendBoxes,
+                         ::testing::Values(std::vector<int>{1}, std::vector<int>{1, 2, 3}));
 
 TEST_F(ShippedDrawing, SpinnerCornerAndPromptRowsArePlainBackground) {
   PlotEntry(1);
