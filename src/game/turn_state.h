@@ -18,6 +18,8 @@ struct TurnState {
 
   // The colour the spinner's next compartment fill uses; the scroll goes on from spin to spin.
   int16_t SpinnerColour = 0;
+  // The number of the last step of the latest spin (steps 0..SpinSteps were shown).
+  int16_t SpinSteps = 0;
 
   // The marker move: the cursor step the last key asked for, the colour of another player's
   // marker hidden under the cursor marker (0: none), and where the cursor stood before a mouse
