@@ -164,6 +164,19 @@ TEST(SetupDialogue, SpinModeTakesSOrDInEitherCaseAndIgnoresOtherKeys) {
   }
 }
 
+TEST(SetupDialogue, AtTheSpinQuestionALeftClickMeansTripleAndARightClickNothing) {
+  GameRig rig("", true);
+  ASSERT_EQ(RunSetup(rig, "wait-row 24 \"Do you want the sound on\"\nkey enter\n"
+                          "wait-row 24 \"Do want to play\"\nclick right 300 200\n"
+                          "pass 1\nclick left 300 200\n"
+                          "wait-row 24 \"surprise locations\"\nkey enter\n"
+                          "wait-row 24 \"Player's name:\"\nkey enter\n"
+                          "wait-row 24 \"May Prince\"\ntype n\n"),
+            -1);
+  EXPECT_EQ(rig.state().SpinsPerTurn, 3);
+  EXPECT_EQ(rig.state().PlayerCount, 0);
+}
+
 TEST(SetupDialogue, EscAtTheFirstTwoQuestionsLeavesWithoutAFarewell) {
   for (const char* script : {"wait-row 24 \"Do you want the sound on\"\nkey esc\n",
                              "wait-row 24 \"Do you want the sound on\"\nkey enter\n"
