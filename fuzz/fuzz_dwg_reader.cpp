@@ -12,26 +12,17 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
-namespace {
-
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path p = std::filesystem::temp_directory_path() /
-                              ("toberick-fuzz-dwg-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  return folder;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // One folder per process, so parallel fuzzing jobs do not share the file; removed after each
+  // input, since libFuzzer may end the process without running any clean-up.
+  static const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("toberick-fuzz-dwg-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
   {
-    std::ofstream out(Folder() / "TOBERICK.DWG", std::ios::binary | std::ios::trunc);
+    std::ofstream out(folder / "TOBERICK.DWG", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  tob::Files files(Folder());
+  tob::Files files(folder);
   try {
     tob::FieldReader reader(files, "TOBERICK.DWG");
     tob::artplot::DrawingDefaults defaults;
@@ -39,5 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const tob::MachineError&) {
     // The game's "not found or corrupt": the expected end of most inputs.
   }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
   return 0;
 }
