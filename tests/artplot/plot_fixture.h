@@ -10,7 +10,7 @@
 #include "artplot/plotter.h"
 #include "platform/headless/headless_host.h"
 
-namespace tob::artplot::testing {
+namespace tob::artplot::plotting {
 
 inline Record Cmd(int code, int parameter = 0) {
   return Record{static_cast<int16_t>(-code), static_cast<int16_t>(parameter)};
@@ -58,4 +58,4 @@ class PlotTest : public ::testing::Test {
   Plotter plotter;
 };
 
-}  // namespace tob::artplot::testing
+}  // namespace tob::artplot::plotting

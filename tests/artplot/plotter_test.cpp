@@ -10,9 +10,9 @@
 namespace tob::artplot {
 namespace {
 
-using testing::At;
-using testing::Cmd;
-using testing::PlotTest;
+using plotting::At;
+using plotting::Cmd;
+using plotting::PlotTest;
 
 TEST_F(PlotTest, PenTogglesBetweenDrawingAndMoving) {
   Plot({At(100, 100), Cmd(32, 1), At(200, 100), At(200, 150), Cmd(32, 1), At(50, 50)});

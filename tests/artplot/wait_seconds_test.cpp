@@ -50,13 +50,13 @@ TEST(WaitSeconds, ServesThePeriodicEventWhileWaiting) {
   EXPECT_LE(served, 4);
 }
 
-class PauseTest : public testing::PlotTest {};
+class PauseTest : public plotting::PlotTest {};
 
 TEST_F(PauseTest, PauseCommandWaitsItsTenthsAndTheEventIsServedMeanwhile) {
   int served = 0;
   plotted.machine.SetPeriodicHandler(0.5, [&] { ++served; });
   plotted.machine.EnablePeriodic(true);
-  Plot({testing::At(5, 5), testing::Cmd(290, 15)});
+  Plot({plotting::At(5, 5), plotting::Cmd(290, 15)});
   EXPECT_GE(Elapsed(plotted, 0), 1.5 - 1e-4);
   EXPECT_LT(Elapsed(plotted, 0), 1.6);
   EXPECT_GE(served, 2);
