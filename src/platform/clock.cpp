@@ -70,6 +70,11 @@ float Clock::TimeOfDay() const {
   return static_cast<float>(static_cast<double>(ticks % per_day) / kTicksPerSecond);
 }
 
+double Clock::NextTickMonotonic() const {
+  int64_t ticks = TicksSinceStartMidnight(Monotonic(), start_seconds_);
+  return static_cast<double>(ticks + 1) / kTicksPerSecond - start_seconds_;
+}
+
 Date Clock::Today() const {
   int64_t ticks = TicksSinceStartMidnight(Monotonic(), start_seconds_);
   int64_t days = ticks / static_cast<int64_t>(kTicksPerDay);

@@ -26,6 +26,9 @@ class Clock {
   // Seconds since midnight as the program reads them: whole ticks, as a single-precision real.
   float TimeOfDay() const;
   Date Today() const;
+  // The monotonic time at which the time of day next moves on: a waiting host need not wake
+  // before then to see the clock change.
+  double NextTickMonotonic() const;
   // "MM-DD-YYYY", as the old BASIC DATE$ gave it.
   std::string DateText() const;
 

@@ -311,13 +311,21 @@ void SdlHost::Idle(Machine& machine) {
   const double since = Now() - last_present_;
   if (changed && since >= kFrameSeconds) Present(machine);
 
-  // Sleep until something can happen: an input event, or the next slice of the clock (the
-  // game's clock moves in ticks of about 55 ms; 10 ms slices keep keys, pacing and the speaker
-  // prompt), or the next frame when a picture is waiting to be shown.
-  int wait_ms = 10;
-  if (changed && since < kFrameSeconds) {
-    wait_ms = std::max(1, static_cast<int>((kFrameSeconds - since) * 1000));
+  // Sleep until something can happen: an input event, the clock's next tick (the program sees
+  // time only in ticks), the end of what the speaker is playing (the program may be waiting for
+  // it), the text cursor's next blink, or the next frame when a picture is waiting.
+  const double now = Now();
+  double deadline = machine.clock().NextTickMonotonic();
+  const double sound_end = machine.speaker().QueueEnd();
+  if (sound_end > now) deadline = std::min(deadline, sound_end);
+  const Screen& s = machine.screen();
+  if (s.mode() != ScreenMode::kGraphics && s.cursor_visible()) {
+    deadline = std::min(deadline, (std::floor(now / kCursorBlinkSeconds) + 1) * kCursorBlinkSeconds);
   }
+  if (changed && since < kFrameSeconds) deadline = std::min(deadline, last_present_ + kFrameSeconds);
+  // A millisecond past the deadline, so that the clock has surely moved when we look again.
+  int wait_ms = static_cast<int>(std::ceil((deadline - now) * 1000.0)) + 1;
+  wait_ms = std::clamp(wait_ms, 1, 100);
   if (SDL_WaitEventTimeout(nullptr, wait_ms)) {
     while (SDL_PollEvent(&e)) HandleEvent(e, machine);
     if (quit_) throw ProgramExit{0};
