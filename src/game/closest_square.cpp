@@ -56,13 +56,10 @@ class VisitedList {
 
 enum class Mode { kMeasure, kFind, kCheck };
 
-}  // namespace
-
-WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distance,
-                      int16_t colour, int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY,
-                      std::string& message) {
-  const int page = screen.shown_page();
-  auto pixel = [&](int x, int y) { return screen.GetPixelOnPage(page, x, y); };
+// The walk over whatever pixel(x, y) reports.
+template <typename PixelRead>
+WalkEnd Walk(const PixelRead& pixel, WalkMemory& memory, int16_t& distance, int16_t colour,
+             int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY, std::string& message) {
   const Mode mode = colour <= 8 ? Mode::kMeasure : (toX == 0 ? Mode::kFind : Mode::kCheck);
 
   std::array<Level, kLevels + 1> levels{};
@@ -178,6 +175,83 @@ WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distanc
   }
   if (distance == 0 || distance > 10) distance = 9;
   return end;
+}
+
+// A cell centre that reads as another colour than the screen shows.
+struct CellColour {
+  int x, y;
+  int colour;
+};
+
+// The shown page, with a few cell centres reading as they will once the marker has moved.
+struct PictureWithMove {
+  const Screen& screen;
+  int page;
+  std::array<CellColour, 3> changed;
+  int count;
+  int operator()(int x, int y) const {
+    for (int i = 0; i < count; ++i) {
+      if (changed[i].x == x && changed[i].y == y) return changed[i].colour;
+    }
+    return screen.GetPixelOnPage(page, x, y);
+  }
+};
+
+// The colour a cell shows once a marker has left it (see RepaintSquare).
+int RepaintedColour(const Screen& screen, int page, int x, int y) {
+  if (x == kGoalX && y == kGoalY) return kGoalColour;
+  return screen.GetPixelOnPage(page, x - 14, y + 13);
+}
+
+}  // namespace
+
+WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distance,
+                      int16_t colour, int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY,
+                      std::string& message) {
+  const int page = screen.shown_page();
+  auto pixel = [&screen, page](int x, int y) { return screen.GetPixelOnPage(page, x, y); };
+  return Walk(pixel, memory, distance, colour, fromX, fromY, toX, toY, message);
+}
+
+bool FindPassingSquare(const Screen& screen, int16_t fromX, int16_t fromY, int16_t markerX,
+                       int16_t markerY, int16_t markerColour, int16_t spunColour, int16_t& toX,
+                       int16_t& toY, int16_t& distance) {
+  const int page = screen.shown_page();
+  bool found = false;
+  for (int j = 0; j < 10; ++j) {
+    for (int i = 0; i < 13; ++i) {
+      const int16_t x = static_cast<int16_t>(25 + 40 * i);
+      const int16_t y = static_cast<int16_t>(19 + 31 * j);
+      if (x == fromX && y == fromY) continue;
+      // Only a free square of the spun colour can pass the checks before the walks.
+      if (screen.GetPixelOnPage(page, x - 15, y) != spunColour) continue;
+      const int centre = screen.GetPixelOnPage(page, x, y);
+      const bool under_marker = x == markerX && y == markerY;
+      if (centre < kFirstBoardColour && !under_marker) continue;
+
+      PictureWithMove picture{screen, page, {}, 0};
+      picture.changed[picture.count++] = {fromX, fromY, RepaintedColour(screen, page, fromX, fromY)};
+      if (!under_marker && (markerX != fromX || markerY != fromY)) {
+        picture.changed[picture.count++] = {markerX, markerY,
+                                            RepaintedColour(screen, page, markerX, markerY)};
+      }
+      picture.changed[picture.count++] = {x, y, markerColour};
+
+      WalkMemory unused;
+      std::string message;
+      int16_t measured = 100, tx = x, ty = y;
+      Walk(picture, unused, measured, markerColour, fromX, fromY, tx, ty, message);
+      int16_t checked = measured;
+      Walk(picture, unused, checked, spunColour, fromX, fromY, tx, ty, message);
+      if (message.empty() && (!found || measured < distance)) {
+        found = true;
+        toX = x;
+        toY = y;
+        distance = measured;
+      }
+    }
+  }
+  return found;
 }
 
 WalkEnd ClosestSquare(Game& game, int16_t& distance, int16_t colour, int16_t fromX,

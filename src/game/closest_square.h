@@ -35,6 +35,15 @@ WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distanc
                       int16_t colour, int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY,
                       std::string& message);
 
+// Whether some free square of the spun colour would pass the checks of a confirmed move from
+// (fromX, fromY), on the shown picture in which the moving marker stands at (markerX, markerY)
+// and the start square may already have been repainted. The one met at the smallest count (the
+// first in reading order among equals) comes back in toX, toY with its count in distance. The
+// picture itself is not changed: the walks read it with the marker's move applied.
+bool FindPassingSquare(const Screen& screen, int16_t fromX, int16_t fromY, int16_t markerX,
+                       int16_t markerY, int16_t markerColour, int16_t spunColour, int16_t& toX,
+                       int16_t& toY, int16_t& distance);
+
 // The game's call: the walk memory of the turn state and the shared waiting message.
 WalkEnd ClosestSquare(Game& game, int16_t& distance, int16_t colour, int16_t fromX,
                       int16_t fromY, int16_t& toX, int16_t& toY);

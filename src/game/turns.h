@@ -1,0 +1,25 @@
+#pragma once
+// The turn sequence: a game start, and turns passed on by per-player turn credits until a marker
+// reaches the castle. Turns are a loop, so a game of any length runs in constant stack.
+namespace tob::game {
+
+struct Game;
+
+// Prepares a game with the players and settings chosen at setup: the clean board, the spinner,
+// who begins, the surprises, every player's score, credit and start corner. Nobody to play:
+// ShutDown.
+void StartGame(Game& game);
+
+enum class TurnEnd {
+  kOver,  // the next turn follows
+  kWon,   // the current player's marker stands on the castle
+};
+
+// Passes the turn on and plays it: spin, the required colour, the move, a surprise. Esc at the
+// spin prompt, during the move or waiting after a surprise: ShutDown.
+TurnEnd NextTurn(Game& game);
+
+// Turns until one ends on the castle; returns with state.Current the winner.
+void PlayTurnsUntilWin(Game& game);
+
+}  // namespace tob::game
