@@ -54,7 +54,7 @@ def title():
     top, bot, mid = 73, 119, 96
     x0s = [112 + 52 * k for k in range(8)]
     cols = [12, 13, 14, 9, 4, 11, 12, 13]
-    size = 7
+    size = 9
     a.comment("TOBERICK in round strokes, one colour a letter.")
     for k, (x0, c) in enumerate(zip(x0s, cols)):
         L = "TOBERICK"[k]
@@ -283,10 +283,13 @@ def skunk():
     a.polygon(6, [(PX1, 196), (PX2, 180), (PX2, 196), (PX1, 214)], inside=(MIDX, 196))
     a.comment("The skunk: black with a white stripe and a big bushy tail.")
     a.oval(0, MIDX - 10, 176, 56, 22)
-    a.polygon(0, [(MIDX + 36, 170), (MIDX + 58, 118), (MIDX + 96, 112), (MIDX + 100, 132),
-                  (MIDX + 74, 140), (MIDX + 52, 184)], inside=(MIDX + 66, 140))
-    a.line(15, 5, (MIDX - 50, 160), (MIDX - 10, 156), (MIDX + 40, 160), (MIDX + 62, 132),
-           (MIDX + 90, 120), shape=1)
+    tail = [(MIDX + 40, 170, 20), (MIDX + 54, 156, 24), (MIDX + 64, 141, 28),
+            (MIDX + 70, 127, 30), (MIDX + 64, 116, 28), (MIDX + 50, 113, 24),
+            (MIDX + 38, 117, 18)]
+    for x, y, size in tail:
+        a.dot(0, x, y, size)
+    a.line(15, 5, (MIDX - 50, 160), (MIDX - 10, 156), (MIDX + 30, 160), (MIDX + 52, 154),
+           (MIDX + 64, 140), (MIDX + 68, 127), (MIDX + 62, 118), (MIDX + 48, 116), shape=1)
     a.oval(0, MIDX - 70, 172, 20, 15)
     a.polygon(0, [(MIDX - 84, 168), (MIDX - 104, 180), (MIDX - 80, 184)], inside=(MIDX - 86, 178))
     a.line(15, 3, (MIDX - 70, 160), (MIDX - 86, 172), shape=1)
