@@ -132,18 +132,22 @@ void StartGame(Game& game) {
   s.turn.Covered = 0;
 }
 
+int16_t PassTheTurn(GameState& s) {
+  while (s.players[s.Current].TurnCredit < 1) {
+    s.Current = static_cast<int16_t>(s.Current >= s.PlayerCount ? 1 : s.Current + 1);
+    ++s.players[s.Current].TurnCredit;
+  }
+  --s.players[s.Current].TurnCredit;
+  return s.Current;
+}
+
 TurnEnd NextTurn(Game& game) {
   GameState& s = game.state;
   Screen& screen = game.machine.screen();
   modules::Utility& util = game.util;
 
   game.mouse.MouseHide();
-  while (s.players[s.Current].TurnCredit < 1) {
-    s.Current = static_cast<int16_t>(s.Current >= s.PlayerCount ? 1 : s.Current + 1);
-    ++s.players[s.Current].TurnCredit;
-  }
-  Player& player = s.players[s.Current];
-  --player.TurnCredit;
+  Player& player = s.players[PassTheTurn(s)];
 
   s.CurrentColour = player.MarkerColour;
   player.SpinsLeft = s.SpinsPerTurn;

@@ -1,6 +1,10 @@
 #pragma once
 // The turn sequence: a game start, and turns passed on by per-player turn credits until a marker
 // reaches the castle. Turns are a loop, so a game of any length runs in constant stack.
+#include <cstdint>
+
+#include "game/game_state.h"
+
 namespace tob::game {
 
 struct Game;
@@ -18,6 +22,10 @@ enum class TurnEnd {
 // Passes the turn on and plays it: spin, the required colour, the move, a surprise. Esc at the
 // spin prompt, during the move or waiting after a surprise: ShutDown.
 TurnEnd NextTurn(Game& game);
+
+// Steps play on to the player whose turn it is: every slot play passes gains one credit, and
+// the first that holds one or more keeps the turn and spends one. Returns that slot.
+int16_t PassTheTurn(GameState& state);
 
 // Turns until one ends on the castle; returns with state.Current the winner.
 void PlayTurnsUntilWin(Game& game);
