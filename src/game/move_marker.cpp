@@ -82,6 +82,8 @@ MoveOutcome MoveMarker(Game& game) {
 
   s.CursorX = s.FromX;
   s.CursorY = s.FromY;
+  // Where the cursor marker is drawn.
+  int16_t shown_x = s.FromX, shown_y = s.FromY;
   if (mouse.MousePresent != 0) mouse.MouseSetPos(s.FromX, s.FromY);
   util.ClearRows(util.shared.ScreenCols, 24, 25, 0);
 
@@ -92,6 +94,8 @@ MoveOutcome MoveMarker(Game& game) {
       if (computer && computer_refused) {
         // Off the refused square first, so that the search sees the board without it.
         TakeOffCursorMarker(game);
+        shown_x = s.FromX;
+        shown_y = s.FromY;
         int16_t x = 0, y = 0, distance = 0;
         if (computer_last_try ||
             !FindPassingSquare(screen, s.FromX, s.FromY, s.FromX, s.FromY, s.CurrentColour,
@@ -143,6 +147,8 @@ MoveOutcome MoveMarker(Game& game) {
             UncoverMarker(game);
           }
           DrawMarker(game, s.CurrentColour, s.CursorX, s.CursorY);
+          shown_x = s.CursorX;
+          shown_y = s.CursorY;
           if (c < kFirstBoardColour && c != s.CurrentColour) t.Covered = static_cast<int16_t>(c);
           if (t.Covered != 0) message = kAnotherPlayersMessage;
         } else {
@@ -177,10 +183,10 @@ MoveOutcome MoveMarker(Game& game) {
             }
           }
           if (pointed_off_squares) {
-            // A click between squares: nothing was drawn there, so the cursor stays on the
+            // A click off the squares: nothing was drawn there, so the cursor stays on the
             // square that shows the marker, and the confirmation is refused.
-            s.CursorX = t.PrevX;
-            s.CursorY = t.PrevY;
+            s.CursorX = shown_x;
+            s.CursorY = shown_y;
             s.KeyCode = 0;
           }
           break;
@@ -228,6 +234,8 @@ MoveOutcome MoveMarker(Game& game) {
           t.Covered = static_cast<int16_t>(moved_onto);
         }
         DrawMarker(game, s.CurrentColour, s.CursorX, s.CursorY);
+        shown_x = s.CursorX;
+        shown_y = s.CursorY;
         mouse.MouseSetPos(s.CursorX, s.CursorY);
       }
       if (s.KeyCode != key::kSpace) break;
