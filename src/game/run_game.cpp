@@ -1,0 +1,44 @@
+#include "game/run_game.h"
+
+#include <memory>
+
+#include "game/game.h"
+#include "game/setup_dialogue.h"
+#include "game/start_up.h"
+#include "game/turns.h"
+#include "game/winning.h"
+#include "platform/errors.h"
+
+namespace tob::game {
+namespace {
+
+// The periodic handler refers to the game; it must not outlive it.
+struct PeriodicRelease {
+  Machine& machine;
+  ~PeriodicRelease() {
+    machine.EnablePeriodic(false);
+    machine.SetPeriodicHandler(5, {});
+  }
+};
+
+}  // namespace
+
+int RunGame(Machine& machine) {
+  // The game's state is large (every drawing of the file); it lives on the heap for the run.
+  auto game = std::make_unique<Game>(machine);
+  PeriodicRelease release{machine};
+  try {
+    StartUp(*game);
+    SetupDialogue(*game);
+    // One game after another with the same players, until ShutDown throws ProgramExit.
+    for (;;) {
+      StartGame(*game);
+      PlayTurnsUntilWin(*game);
+      WinGame(*game);
+    }
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+}
+
+}  // namespace tob::game
