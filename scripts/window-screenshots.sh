@@ -12,9 +12,12 @@ display=":$((100 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 game=""
-trap 'kill $game $xvfb 2>/dev/null || true' EXIT
+trap 'kill $game $xvfb 2>/dev/null || true; pkill -f "openbox" 2>/dev/null || true' EXIT
 sleep 1
 export DISPLAY="$display"
+# A window manager, when there is one, so that full screen behaves as on a desktop.
+if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & fi
+sleep 0.5
 SDL_AUDIODRIVER=dummy "$bin" --data "$data" >/dev/null 2>&1 &
 game=$!
 sleep 10  # the title screen
@@ -23,7 +26,8 @@ win=$(xdotool search --name TOBERICK | head -n 1)
 xdotool windowsize "$win" 1500 700
 sleep 1
 import -window root "$out/window-wide.png"
-xdotool windowactivate --sync "$win" key alt+Return || xdotool key --window "$win" alt+Return
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool key alt+Return
 sleep 1
 import -window root "$out/window-fullscreen.png"
 echo "screenshots in $out"

@@ -16,6 +16,7 @@
 #include "platform/png_writer.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/sharp_scaler.h"
 #include "platform/sdl/tone_synth.h"
 
 namespace tob {
@@ -50,10 +51,8 @@ class SdlHost final : public Host {
   void SaveScreenshot(Machine& machine);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;   // 640 x 350, updated from the screen
-  SDL_Texture* prescaled_ = nullptr;  // integer multiple of the picture, nearest-neighbour
-  int prescale_x_ = 0, prescale_y_ = 0;
+  SDL_Surface* frame_ = nullptr;  // the window's picture, 32-bit, composed here
+  sdl::SharpScaler scaler_;
   SDL_AudioDeviceID audio_ = 0;
   std::unique_ptr<sdl::ToneSynth> synth_;
   double audio_time_ = -1;  // machine time of the next audio sample
@@ -61,6 +60,7 @@ class SdlHost final : public Host {
   Uint64 start_counter_ = 0;
   double counter_rate_ = 1;
   std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
+  std::vector<uint32_t> shown_rgb_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
   double last_present_ = -1;
   bool must_present_ = true;
   uint64_t shown_generation_ = ~0ULL;
@@ -74,9 +74,7 @@ class SdlHost final : public Host {
 
 SdlHost::~SdlHost() {
   if (audio_) SDL_CloseAudioDevice(audio_);
-  if (prescaled_) SDL_DestroyTexture(prescaled_);
-  if (picture_) SDL_DestroyTexture(picture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (frame_) SDL_FreeSurface(frame_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -84,6 +82,10 @@ SdlHost::~SdlHost() {
 bool SdlHost::Open(const SdlOptions& options, std::string& error) {
   start_counter_ = SDL_GetPerformanceCounter();
   counter_rate_ = static_cast<double>(SDL_GetPerformanceFrequency());
+  // The picture is composed on the processor; handing it to the display directly is cheaper
+  // than through a 3-D context, which on a machine without graphics acceleration would be a
+  // software renderer with a thread per core.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -92,7 +94,7 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
   SDL_GetDisplayUsableBounds(0, &usable);
   int w = 0, h = 0;
   sdl::FirstWindowSize(usable.w, usable.h, w, h);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("TOBERICK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
@@ -100,19 +102,10 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
+  if (!SDL_GetWindowSurface(window_)) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
   }
-  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kScreenWidth, kScreenHeight);
-  if (!picture_) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return false;
-  }
-  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
 
   // Sound is welcome but not required: without it the speaker keeps its timing in silence.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -247,42 +240,42 @@ bool SdlHost::PictureChanged(Machine& machine, bool cursor_phase) const {
          (m.pointer_visible() && (m.x() != shown_pointer_x_ || m.y() != shown_pointer_y_));
 }
 
+// The picture is composed on the processor into the window's surface, and only the part that
+// changed is scaled and sent: a blinking cursor costs a few hundred pixels a blink, not a frame.
 void SdlHost::Present(Machine& machine) {
   const Screen& s = machine.screen();
   const MouseDriver& m = machine.mouse();
   const bool cursor_phase = std::fmod(Now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
   s.RenderRgb(rgb_.data(), cursor_phase);
   if (m.pointer_visible()) DrawPointerArrow(rgb_.data(), m.x(), m.y());
-  SDL_UpdateTexture(picture_, nullptr, rgb_.data(), kScreenWidth * 4);
 
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  sdl::Rect r = sdl::LetterboxRect(ow, oh);
-  // Sharp-bilinear: enlarge by whole pixels without smoothing, then let the last, smaller
-  // step be smoothed, so pixels stay crisp at any window size without uneven rows.
-  int kx = std::max(1, (r.w + kScreenWidth - 1) / kScreenWidth);
-  int ky = std::max(1, (r.h + kScreenHeight - 1) / kScreenHeight);
-  if (kx != prescale_x_ || ky != prescale_y_ || !prescaled_) {
-    if (prescaled_) SDL_DestroyTexture(prescaled_);
-    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   kScreenWidth * kx, kScreenHeight * ky);
-    if (prescaled_) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
-    prescale_x_ = kx;
-    prescale_y_ = ky;
+  SDL_Surface* window_surface = SDL_GetWindowSurface(window_);
+  if (!window_surface) return;
+  const int w = window_surface->w, h = window_surface->h;
+  bool full = must_present_;
+  if (!frame_ || frame_->w != w || frame_->h != h) {
+    if (frame_) SDL_FreeSurface(frame_);
+    frame_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (!frame_) return;
+    full = true;
   }
-  SDL_Rect dst{r.x, r.y, r.w, r.h};
-  if (prescaled_ && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
-    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, prescaled_, nullptr, &dst);
-  } else {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
+  const sdl::Rect r = sdl::LetterboxRect(w, h);
+  scaler_.Configure(r.w, r.h);
+  sdl::Region src = full ? sdl::Region{0, 0, kScreenWidth, kScreenHeight}
+                         : sdl::ChangedRegion(shown_rgb_.data(), rgb_.data());
+  if (full) SDL_FillRect(frame_, nullptr, 0);
+  if (!src.empty()) {
+    const int pitch = frame_->pitch / 4;
+    uint32_t* picture = static_cast<uint32_t*>(frame_->pixels) + static_cast<std::size_t>(r.y) * pitch + r.x;
+    const sdl::Region out = scaler_.OutputRegion(src);
+    scaler_.Draw(rgb_.data(), picture, pitch, out);
+    SDL_Rect dirty = full ? SDL_Rect{0, 0, w, h}
+                          : SDL_Rect{r.x + out.x0, r.y + out.y0, out.x1 - out.x0, out.y1 - out.y0};
+    SDL_Rect to = dirty;
+    SDL_BlitSurface(frame_, &dirty, window_surface, &to);
+    SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
   }
-  SDL_RenderPresent(renderer_);
+  shown_rgb_.swap(rgb_);
 
   // The system pointer hides over the picture while the game shows its own.
   SDL_ShowCursor(m.pointer_visible() ? SDL_DISABLE : SDL_ENABLE);
