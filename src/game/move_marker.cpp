@@ -173,9 +173,11 @@ MoveOutcome MoveMarker(Game& game) {
             s.MoveDistance = 100;
             ClosestSquare(game, s.MoveDistance, s.CurrentColour, s.FromX, s.FromY, s.CursorX,
                           s.CursorY);
-            ClosestSquare(game, s.MoveDistance, s.SpunColour, s.FromX, s.FromY, s.CursorX,
-                          s.CursorY);
-            if (!message.empty() && !computer) {
+            const WalkEnd check = ClosestSquare(game, s.MoveDistance, s.SpunColour, s.FromX,
+                                                s.FromY, s.CursorX, s.CursorY);
+            if (check == WalkEnd::kCheckFailed && !computer) {
+              // The rule does not promise that any square passes; rather than leave the player
+              // only Esc, the turn ends when none does.
               int16_t x = 0, y = 0, distance = 0;
               nothing_passes = !FindPassingSquare(screen, s.FromX, s.FromY, s.CursorX, s.CursorY,
                                                   s.CurrentColour, s.SpunColour, x, y, distance);
