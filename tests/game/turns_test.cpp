@@ -194,6 +194,20 @@ TEST(NextTurn, AMissedRequiredColourCostsTwoPointsAndTheKingLiftsItAtTheFifth) {
                                      " \" King Toberick says, 'You've tried long enough!' \""));
 }
 
+TEST(NextTurn, AMissedRequiredColourEndsTheTurnWhateverSpinsAreLeft) {
+  OneTurnRig t;
+  GameState& s = t.rig.state();
+  s.SpinsPerTurn = 3;
+  s.players[1].RequiredColour = NextSpinResult(*t.rig.game) == 10 ? 11 : 10;
+  t.rig.Feed("wait-row 24 \"It's your turn Ann.\"\nkey Enter\n");
+  TurnEnd end = TurnEnd::kWon;
+  EXPECT_EQ(t.rig.Run([&] { end = NextTurn(*t.rig.game); }), -1);
+  EXPECT_EQ(end, TurnEnd::kOver);
+  EXPECT_EQ(s.players[1].Score, 98);
+  EXPECT_EQ(s.players[1].SpinsLeft, 2);
+  EXPECT_FALSE(t.rig.hm.TraceContains("Move marker"));
+}
+
 TEST(NextTurn, ARequiredColourSpunAtOnceIsClearedAndThePlayerMoves) {
   OneTurnRig t;
   GameState& s = t.rig.state();
