@@ -9,10 +9,6 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/headless_run.h"
 #ifdef TOBERICK_HAVE_SDL
-#include <SDL2/SDL.h>
-
-#include <cstdlib>
-
 #include "platform/sdl/sdl_host.h"
 #endif
 
@@ -211,15 +207,6 @@ int main(int argc, char** argv) {
   tob::SdlOptions sdl;
   sdl.fullscreen = fullscreen;
   std::unique_ptr<tob::Host> host = tob::CreateSdlHost(sdl, error);
-  // Without a display SDL falls back to drawing off screen, where nobody could play: unless
-  // asked for on purpose, that counts as no display.
-  if (host && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-      host.reset();
-      error = "no display found";
-    }
-  }
   if (!host) {
     std::fprintf(stderr, "toberick: cannot open the window: %s\n", error.c_str());
     std::fprintf(stderr, "toberick: without a display, run 'toberick --headless --script FILE' (see --help)\n");
