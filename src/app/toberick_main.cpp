@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
   sdl.fullscreen = fullscreen;
   std::unique_ptr<tob::Host> host = tob::CreateSdlHost(sdl, error);
   if (!host) {
-    std::fprintf(stderr, "toberick: cannot open the window: %s\n", error.c_str());
+    std::fprintf(stderr, "toberick: no window: %s\n", error.c_str());
     std::fprintf(stderr, "toberick: without a display, run 'toberick --headless --script FILE' (see --help)\n");
     return 1;
   }
