@@ -34,12 +34,21 @@ struct Level {
 };
 
 // Cells recorded in the order the walk records them; once full, nothing more is recorded.
+// Every position the walk reaches lies a whole number of cells from the start, so membership is
+// kept as a bit per cell offset as well, which spares a search of the list at every probe.
 class VisitedList {
  public:
+  VisitedList(int from_x, int from_y) : from_x_(from_x), from_y_(from_y) {}
+
   void Add(int x, int y) {
-    if (size_ < kVisitedCapacity) cells_[size_++] = {x, y};
+    if (size_ >= kVisitedCapacity) return;
+    cells_[size_++] = {x, y};
+    int bit = 0;
+    if (Offset(x, y, bit)) seen_[static_cast<std::size_t>(bit)] = true;
   }
   bool Contains(int x, int y) const {
+    int bit = 0;
+    if (Offset(x, y, bit)) return seen_[static_cast<std::size_t>(bit)];
     for (int i = 0; i < size_; ++i) {
       if (cells_[i].x == x && cells_[i].y == y) return true;
     }
@@ -47,10 +56,21 @@ class VisitedList {
   }
 
  private:
+  static constexpr int kSpan = 64;  // cell offsets -32..31 on each axis
+  bool Offset(int x, int y, int& bit) const {
+    const int dx = x - from_x_, dy = y - from_y_;
+    if (dx % 40 != 0 || dy % 31 != 0) return false;
+    const int i = dx / 40 + kSpan / 2, j = dy / 31 + kSpan / 2;
+    if (i < 0 || i >= kSpan || j < 0 || j >= kSpan) return false;
+    bit = j * kSpan + i;
+    return true;
+  }
   struct Cell {
     int x, y;
   };
+  int from_x_, from_y_;
   std::array<Cell, kVisitedCapacity> cells_{};
+  std::array<bool, kSpan * kSpan> seen_{};
   int size_ = 0;
 };
 
@@ -63,7 +83,7 @@ WalkEnd Walk(const PixelRead& pixel, WalkMemory& memory, int16_t& distance, int1
   const Mode mode = colour <= 8 ? Mode::kMeasure : (toX == 0 ? Mode::kFind : Mode::kCheck);
 
   std::array<Level, kLevels + 1> levels{};
-  VisitedList visited;
+  VisitedList visited(fromX, fromY);
   int dead_ends = 0;
   levels[1] = {fromX, fromY, 1, 2, 0};
   int L = 1;
