@@ -29,10 +29,6 @@ struct TurnState {
   int16_t Covered = 0;
   int16_t PrevX = 0;
   int16_t PrevY = 0;
-
-  // Refused choices of the computer player in the current move; past a few of them its turn
-  // ends, so a picture on which no square passes the checks cannot hold the game forever.
-  int16_t ComputerRefusals = 0;
 };
 
 }  // namespace tob::game
