@@ -42,7 +42,9 @@ void Speaker::Sound(double hz, double ticks) {
   MmlItem item;
   item.hz = (hz >= kSilentHz || hz <= 0) ? 0 : hz;
   item.sound_seconds = ticks / kTicksPerSecond;
-  Schedule(item, hz, ticks);
+  if (Schedule(item, hz, ticks, state_.background) && !state_.background) {
+    while (idle_ && Now() < queue_end_) idle_();
+  }
 }
 
 void Speaker::Play(std::string_view text) {
@@ -52,21 +54,26 @@ void Speaker::Play(std::string_view text) {
   // force where it stands ("MF C MB D" holds the program for C only).
   bool background = state_.background;
   ParseMml(text, state_, items);
-  const bool final_background = state_.background;
+  // A string's notes go into the queue back to back, so they follow each other without gaps
+  // however late the program gets to run; the program is held once, until the last foreground
+  // note of the string has sounded.
+  double hold_until = -1;
   for (const MmlItem& item : items) {
     if (item.kind != MmlItem::kTone) {
       background = item.kind == MmlItem::kModeBackground;
       continue;
     }
-    state_.background = background;
-    Schedule(item, item.hz, (item.sound_seconds + item.silent_seconds) * kTicksPerSecond);
+    if (Schedule(item, item.hz, (item.sound_seconds + item.silent_seconds) * kTicksPerSecond, background) &&
+        !background) {
+      hold_until = queue_end_;
+    }
   }
-  state_.background = final_background;
+  while (idle_ && Now() < hold_until) idle_();
 }
 
-void Speaker::Schedule(const MmlItem& item, double traced_hz, double traced_ticks) {
-  if (!std::isfinite(item.sound_seconds + item.silent_seconds)) return;
-  if (state_.background) {
+bool Speaker::Schedule(const MmlItem& item, double traced_hz, double traced_ticks, bool background) {
+  if (!std::isfinite(item.sound_seconds + item.silent_seconds)) return false;
+  if (background) {
     // A full buffer holds the program until its oldest note has started.
     while (idle_ && Pending() >= kBackgroundCapacity) idle_();
   }
@@ -80,9 +87,7 @@ void Speaker::Schedule(const MmlItem& item, double traced_hz, double traced_tick
   starts_.push_back(start);
   if (trace_) trace_->Tone(start, traced_hz, traced_ticks);
   if (listener_) listener_(ToneEvent{start, item.hz, item.sound_seconds, item.silent_seconds});
-  if (!state_.background) {
-    while (idle_ && Now() < queue_end_) idle_();
-  }
+  return true;
 }
 
 }  // namespace tob

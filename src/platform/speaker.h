@@ -67,8 +67,9 @@ class Speaker {
   int Pending() const;
 
  private:
-  // Queues one tone; traced_hz and traced_ticks are what the trace line reports.
-  void Schedule(const MmlItem& item, double traced_hz, double traced_ticks);
+  // Queues one tone (in background mode once the buffer has room); traced_hz and traced_ticks
+  // are what the trace line reports. False when the tone cannot be played.
+  bool Schedule(const MmlItem& item, double traced_hz, double traced_ticks, bool background);
   double Now() const { return now_(); }
 
   std::function<double()> now_;

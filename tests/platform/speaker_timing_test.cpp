@@ -129,5 +129,16 @@ TEST(SilentSpeaker, KeepsTheSameTimingWithoutAnyoneListening) {
   EXPECT_EQ(idles, int(std::ceil(0.75 * kTicksPerSecond)));
 }
 
+TEST(SilentSpeaker, AStringsNotesFollowEachOtherHoweverSlowlyTheProgramRuns) {
+  double now = 0;
+  std::vector<double> starts;
+  // A program that gets to run only every 0.2 s.
+  Speaker speaker([&now] { return now; }, [&now] { now += 0.2; });
+  speaker.SetListener([&starts](const ToneEvent& tone) { starts.push_back(tone.start); });
+  speaker.Play("T120 L8 CDE");
+  EXPECT_EQ(starts, (std::vector<double>{0, 0.25, 0.5}));
+  EXPECT_NEAR(now, 0.8, 1e-9);
+}
+
 }  // namespace
 }  // namespace tob
