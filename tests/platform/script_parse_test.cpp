@@ -58,7 +58,8 @@ TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
                  {"move a b", "pixel position"}, {"pass", "seconds"}, {"pass -1", "seconds"},
                  {"pass 1e400", "seconds"}, {"wait-row 26 x", "row 1..25"}, {"wait-row 0 x", "row 1..25"},
                  {"wait-row 3", "text to look for"}, {"wait-row 3 \"x\" soon", "time-out"},
-                 {"expect-row 3 \"x\" 5", "unexpected words"}, {"screenshot ../up.png", "plain file name"},
+                 {"expect-row 3 \"x\" 5", "unexpected words"}, {"expect-no-row 3", "text to look for"},
+                 {"expect-no-trace \"x\" 5", "unexpected words"}, {"screenshot ../up.png", "plain file name"},
                  {"screenshot", "plain file name"}, {"expect-pixel 1 2 16", "attribute"},
                  {"type \"bad \\q escape\"", "quoted text"}, {"move 1 2 3", "unexpected words"}}) {
     std::vector<ScriptCommand> cmds;

@@ -178,6 +178,9 @@ TEST_F(ScriptRunTest, TraceAndPixelExpectationsAndScreenshots) {
   std::getline(trace, first);
   EXPECT_FALSE(first.empty());
 
+  EXPECT_EQ(Run("expect-no-trace 440.00\nexpect-no-row 1 x\n", draws), 0) << messages;
+  EXPECT_EQ(Run("expect-no-trace 261.63\n", draws), 3);
+  EXPECT_NE(messages.find("a trace line contains it: \"tone 0.0000 261.63"), std::string::npos) << messages;
   EXPECT_EQ(Run("expect-pixel 10 10 3\n", draws), 3);
   EXPECT_NE(messages.find("the pixel at 10,10 is 12"), std::string::npos) << messages;
   EXPECT_EQ(Run("pass 1\nwait-trace \"music \\\"MB\" 2\n", draws), 0) << messages;

@@ -140,8 +140,10 @@ std::string ParseArguments(const std::string& name, Words& words, ScriptCommand&
     const auto s = Seconds(words.Word());
     if (!s) return "expected the seconds to pass";
     cmd.seconds = *s;
-  } else if (name == "wait-row" || name == "expect-row") {
-    cmd.kind = name == "wait-row" ? ScriptCommand::kWaitRow : ScriptCommand::kExpectRow;
+  } else if (name == "wait-row" || name == "expect-row" || name == "expect-no-row") {
+    cmd.kind = name == "wait-row"     ? ScriptCommand::kWaitRow
+               : name == "expect-row" ? ScriptCommand::kExpectRow
+                                      : ScriptCommand::kExpectNoRow;
     if (std::string e = row(); !e.empty()) return e;
     const auto text = words.Text(quoted);
     if (!text) return kBadQuote;
@@ -154,8 +156,10 @@ std::string ParseArguments(const std::string& name, Words& words, ScriptCommand&
       if (!s) return "expected the time-out in seconds after the text";
       cmd.seconds = *s;
     }
-  } else if (name == "wait-trace" || name == "expect-trace") {
-    cmd.kind = name == "wait-trace" ? ScriptCommand::kWaitTrace : ScriptCommand::kExpectTrace;
+  } else if (name == "wait-trace" || name == "expect-trace" || name == "expect-no-trace") {
+    cmd.kind = name == "wait-trace"     ? ScriptCommand::kWaitTrace
+               : name == "expect-trace" ? ScriptCommand::kExpectTrace
+                                        : ScriptCommand::kExpectNoTrace;
     const auto text = words.Text(quoted);
     if (!text) return kBadQuote;
     if (text->empty()) return "expected the text to look for";

@@ -20,8 +20,10 @@ struct ScriptCommand {
     kPass,         // seconds
     kWaitRow,      // row, text, seconds (time-out)
     kExpectRow,    // row, text
+    kExpectNoRow,  // row, text
     kWaitTrace,    // text, seconds (time-out)
     kExpectTrace,  // text
+    kExpectNoTrace,  // text
     kScreenshot,   // text: the file name
     kExpectPixel,  // x, y, attribute
   } kind = kPass;

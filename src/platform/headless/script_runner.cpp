@@ -135,6 +135,9 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
     case ScriptCommand::kExpectRow:
       if (!RowHas(machine, cmd.row, cmd.text)) Fail(cmd, RowReport(machine, cmd.row));
       return Step::kDone;
+    case ScriptCommand::kExpectNoRow:
+      if (RowHas(machine, cmd.row, cmd.text)) Fail(cmd, RowReport(machine, cmd.row));
+      return Step::kDone;
     case ScriptCommand::kWaitTrace:
       // Lines only ever get added: each pass looks at the new ones alone.
       if (phase_ == 0) trace_scanned_ = 0;
@@ -149,6 +152,11 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
       return Step::kWait;
     case ScriptCommand::kExpectTrace:
       if (!TraceHas(cmd.text)) Fail(cmd, "no trace line contains " + Quoted(cmd.text));
+      return Step::kDone;
+    case ScriptCommand::kExpectNoTrace:
+      for (const std::string& line : trace_lines_) {
+        if (line.find(cmd.text) != std::string::npos) Fail(cmd, "a trace line contains it: " + Quoted(line));
+      }
       return Step::kDone;
     case ScriptCommand::kScreenshot:
       Screenshot(machine, cmd);
