@@ -52,7 +52,7 @@ std::string MarkerCell(const Screen& screen) {
 }
 
 // One run of the program on the shipped data files with the prince as the only player, until it
-// wins or has had turn_limit turns (then Esc ends the program at its next spin prompt).
+// wins or has begun more than turn_limit turns.
 PrinceGame PlayPrinceAlone(double start_time, char spin_key, int turn_limit, bool log) {
   const fs::path data = fs::path(TOBERICK_BINARY_DIR) / "data";
   const fs::path folder = testing::MakeFolder();
@@ -79,7 +79,6 @@ PrinceGame PlayPrinceAlone(double start_time, char spin_key, int turn_limit, boo
   PrinceGame game;
   std::string turn_line;
   bool set_up = false;
-  bool stopping = false;
   auto end_turn_line = [&] {
     if (log && !turn_line.empty()) game.log.push_back(turn_line);
     turn_line.clear();
@@ -113,6 +112,8 @@ PrinceGame PlayPrinceAlone(double start_time, char spin_key, int turn_limit, boo
   double last_space = -1;
   hm.host.SetIdleHook([&](Machine& m) {
     if (!set_up) runner.OnIdle(m);
+    // Ends the run wherever the game is; the game's own end comes the same way.
+    if (game.turns > turn_limit) throw ProgramExit{0};
     const Screen& screen = m.screen();
     const double now = m.clock().Monotonic();
     if (m.keyboard().HasKey()) return;
@@ -123,9 +124,6 @@ PrinceGame PlayPrinceAlone(double start_time, char spin_key, int turn_limit, boo
     } else if (screen.ShownRowText(25).find("Play again (Y/n)?") != std::string::npos) {
       game.won = true;
       m.keyboard().PushChar('n');
-    } else if (game.turns > turn_limit && !stopping) {
-      stopping = true;
-      m.keyboard().PushChar(27);
     }
   });
   try {
