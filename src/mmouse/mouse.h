@@ -26,8 +26,9 @@ class Mouse {
   // Set once a poll has seen every button up; a click is reported only while armed.
   int16_t ClickArmed = 0;
 
-  // Detects and resets the driver; present becomes the button count, or is left as it came
-  // (0 at start-up) when there is no driver. Start-up calls it once with MousePresent.
+  // Detects and resets the driver; present becomes the button count. With no driver in the
+  // vector it becomes 0; a driver whose reset fails leaves it as it came (0 at start-up).
+  // Start-up calls it once with MousePresent.
   void MouseInit(int16_t& present);
   void MouseShow();
   void MouseHide();

@@ -199,6 +199,41 @@ TEST_F(InputTest, EditorCursorShapeShowsTheMode) {
   EXPECT_EQ(shapes, (std::vector<int>{1, 5, 1}));
 }
 
+TEST_F(InputTest, EditorBlinksTheCellUnderTheCursor) {
+  struct Case {
+    const char* name;
+    int16_t pos;
+    int col;
+    char under;
+  };
+  const Case cases[] = {{"a character of the text", 2, 33, 'b'}, {"past the text's end", 5, 36, ' '}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string seen;
+    int idles = 0;
+    f.hm.host.SetIdleHook([&](Machine& m) {
+      const char now = static_cast<char>(m.screen().CharAt(m.screen().drawn_page(), 19, c.col));
+      if (seen.empty() || seen.back() != now) seen.push_back(now);
+      EXPECT_EQ(m.screen().cursor_col(), c.col);
+      if (++idles == 20) m.keyboard().PushChar(13);
+    });
+    Edit e;
+    e.text = "abc";
+    e.max_len = 10;
+    e.pos = c.pos;
+    InputState fresh;  // the blink state of a new run: nothing pending from an earlier field
+    LineEditor(f.util, fresh, 2, e.text, e.max_len, e.exit_code, 19, 32, e.pos, 3);
+    EXPECT_EQ(e.text, "abc");
+    // The field first shows the cell as it is, then the blink swaps it with "_" and back.
+    const char shown = c.under == ' ' ? '\xB0' : c.under;
+    ASSERT_GE(seen.size(), 4u) << seen;
+    EXPECT_EQ(seen[0], shown);
+    EXPECT_EQ(seen[1], '_');
+    EXPECT_EQ(seen[2], c.under);
+    EXPECT_EQ(seen[3], '_');
+  }
+}
+
 TEST_F(InputTest, EditorTextLongerThanItsFieldStaysInTheField) {
   Edit e = RunEditor("abcdefgh", 3, 0, KeyScript().Char(13));
   EXPECT_EQ(e.text, "abcdefgh");

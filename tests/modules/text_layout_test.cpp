@@ -105,6 +105,23 @@ TEST(FlashMessage, CentresWithHalvesToEven) {
   }
 }
 
+TEST(FlashMessage, BlanksInSchemeTenAndShowsInTheCallersScheme) {
+  UtilityFixture f;
+  f.util.shared.SchemeFg[10] = 15;
+  f.keys().PushChar('k');
+  std::string text = "< Hi >";
+  int16_t width = 80, key_char = 0;
+  f.util.FlashMessage(width, text, 25, key_char, 0, 5);
+  const int page = f.screen().drawn_page();
+  EXPECT_EQ(f.screen().ColourAt(page, 25, 1), 15);   // left of the message: the blank row
+  EXPECT_EQ(f.screen().ColourAt(page, 25, 80), 15);  // the row is blanked to its end
+  const int first = static_cast<int>(f.Row(25).find('<')) + 1;
+  EXPECT_EQ(f.screen().ColourAt(page, 25, first - 1), 14);  // the leading space too
+  EXPECT_EQ(f.screen().ColourAt(page, 25, first), 14);
+  EXPECT_EQ(f.screen().text_foreground(), 14);
+  EXPECT_EQ(f.screen().text_background(), 4);
+}
+
 TEST(FlashMessage, WidthZeroAndLongTextChangeTheCallersVariables) {
   UtilityFixture f;
   std::string text(100, 'm');
