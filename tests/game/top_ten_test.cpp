@@ -193,6 +193,26 @@ TEST_F(TopTenTest, TypedNameIsAskedForAndStored) {
   EXPECT_EQ(Cells(19, 8, 50), std::string(50, ' '));  // the prompt is cleared
 }
 
+TEST_F(TopTenTest, NameFieldIsFifteenCellsAfterThePrompt) {
+  KeyScript keys;
+  keys.Type("ABCDEFGHIJKLMNOPQR").Char(13);
+  std::string field_seen;
+  f.hm.host.SetIdleHook([&](Machine& m) {
+    if (!Printed("Please enter your name: ")) return;
+    if (field_seen.empty()) field_seen = Cells(19, 8, 40);
+    keys.Feed(m);
+  });
+  title = "TOBERICK";
+  std::string name;
+  TopTenBox(f.util, input, 0, table, title, name, 1, 40, run_best);
+  // The field sits right after the prompt; the last of its 15 cells takes every extra letter.
+  EXPECT_EQ(field_seen.substr(0, 24), "Please enter your name: ");
+  EXPECT_EQ(field_seen.substr(25, 14), std::string(14, '\xB0'));
+  EXPECT_EQ(field_seen.substr(39), " ");
+  EXPECT_EQ(name, "ABCDEFGHIJKLMNR");
+  EXPECT_EQ(table.entries[10].TopName, "ABCDEFGHIJKLMNR");
+}
+
 TEST_F(TopTenTest, LongNameIsCutOnScreenAndStoredWhole) {
   Box("ABCDEFGHIJKLMNOPQRST", 1, 40);
   EXPECT_EQ(Cells(18, 8, 17), "ABCDEFGHIJKLMNO  ");
