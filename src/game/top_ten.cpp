@@ -15,6 +15,8 @@ namespace tob::game {
 
 namespace {
 
+constexpr float kNameFieldScheme = 10;
+
 constexpr const char* kTopFormat = "\\             \\  Score ###   Players #   \\     \\";
 constexpr const char* kMonths = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
 constexpr int kBest = 10;
@@ -268,7 +270,10 @@ void TopTenBox(modules::Utility& util, InputState& input, float sound_level, Top
   if (name.empty() && win_score != 0) {
     PrintAt(screen, 19, 8, "Please enter your name: ");
     int16_t max_len = 15, exit_code = 0, pos = 0;
-    LineEditor(util, input, sound_level, name, max_len, exit_code, 19, 32, pos, 3);
+    // Scheme 3 would be black letters, and on the graphics screen every text cell has a black
+    // ground: the winner could not see the name being typed. The setup dialogue's name field
+    // uses scheme 10, white on black; so does this one.
+    LineEditor(util, input, sound_level, name, max_len, exit_code, 19, 32, pos, kNameFieldScheme);
     Colour(screen, 13);
     PrintAt(screen, 19, 8, Repeat(' ', 50));
   }

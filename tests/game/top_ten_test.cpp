@@ -197,9 +197,13 @@ TEST_F(TopTenTest, NameFieldIsFifteenCellsAfterThePrompt) {
   KeyScript keys;
   keys.Type("ABCDEFGHIJKLMNOPQR").Char(13);
   std::string field_seen;
+  int field_colour = -1;
   f.hm.host.SetIdleHook([&](Machine& m) {
     if (!Printed("Please enter your name: ")) return;
-    if (field_seen.empty()) field_seen = Cells(19, 8, 40);
+    if (field_seen.empty()) {
+      field_seen = Cells(19, 8, 40);
+      field_colour = m.screen().ColourAt(0, 19, 33);
+    }
     keys.Feed(m);
   });
   title = "TOBERICK";
@@ -209,6 +213,8 @@ TEST_F(TopTenTest, NameFieldIsFifteenCellsAfterThePrompt) {
   EXPECT_EQ(field_seen.substr(0, 24), "Please enter your name: ");
   EXPECT_EQ(field_seen.substr(25, 14), std::string(14, '\xB0'));
   EXPECT_EQ(field_seen.substr(39), " ");
+  // Every text cell of the graphics screen has a black ground, so the field must not be black.
+  EXPECT_EQ(field_colour, 15);
   EXPECT_EQ(name, "ABCDEFGHIJKLMNR");
   EXPECT_EQ(table.entries[10].TopName, "ABCDEFGHIJKLMNR");
 }
