@@ -214,7 +214,8 @@ TEST_F(TopTenTest, NameFieldIsFifteenCellsAfterThePrompt) {
   EXPECT_EQ(field_seen.substr(25, 14), std::string(14, '\xB0'));
   EXPECT_EQ(field_seen.substr(39), " ");
   // Every text cell of the graphics screen has a black ground, so the field must not be black.
-  EXPECT_EQ(field_colour, 15);
+  EXPECT_EQ(field_colour, f.util.shared.SchemeFg[10]);
+  EXPECT_NE(field_colour, 0);
   EXPECT_EQ(name, "ABCDEFGHIJKLMNR");
   EXPECT_EQ(table.entries[10].TopName, "ABCDEFGHIJKLMNR");
 }
