@@ -220,6 +220,29 @@ TEST(SurpriseSquare, AMissingPictureFillsTheWindowWithTheSurprisesNumber) {
   }
 }
 
+TEST(SurpriseSquare, TheInsideOfTheWindowFollowsTheWindowAfterTwoSeconds) {
+  SurpriseScene scene(9);
+  GameRig& rig = scene.rig;
+  rig.state().SurprisePicture[9][0] = {0, 0};  // missing: the inside is filled with colour 9
+  rig.screen().Box(100, 70, 540, 250, 15);
+  ASSERT_NE(rig.screen().GetPixel(200, 174), 9);
+  rig.TimeTrace();
+  double filled = -1;
+  rig.hm.host.SetIdleHook([&](Machine& m) {
+    const Screen& screen = m.screen();
+    if (filled < 0 && screen.GetPixelOnPage(screen.shown_page(), 200, 174) == 9) {
+      filled = rig.hm.host.Now();
+    }
+  });
+  rig.machine().keyboard().PushChar(' ');
+  ASSERT_EQ(rig.Run([&] { SurpriseSquare(*rig.game); }), -1);
+  const std::vector<double> window = rig.TimesOf("page copy 0 1");
+  ASSERT_EQ(window.size(), 1u);
+  ASSERT_GE(filled, 0) << "the inside was never filled";
+  EXPECT_GE(filled - window[0], 2.0);
+  EXPECT_LT(filled - window[0], 2.2);
+}
+
 TEST(SurpriseSquare, EscClosesTheWindowAndASecondEscWaitsForTheEndOfTheTurn) {
   SurpriseScene scene(4);
   GameRig& rig = scene.rig;
