@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "artplot/plotter.h"
 #include "game/game.h"
 #include "platform/random.h"
 
@@ -94,6 +95,12 @@ void BlankLegendBox(Game& game, int marker_colour) {
     default: return;
   }
   game.machine.screen().FloodFill(x, y, kBoardBackground, kBoardBackground);
+}
+
+void PlotKeptDrawing(Game& game, const std::vector<DrawRecord>& records, int16_t count) {
+  int16_t first = 0;
+  int16_t last = count;
+  artplot::PlotDrawing(game.machine, game.plotter, first, last, records, game.state.FileError);
 }
 
 }  // namespace tob::game

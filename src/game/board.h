@@ -2,6 +2,7 @@
 // The small board operations every game step uses. The board exists only as the picture on the
 // drawn page, so each of these reads or paints pixels; none keeps a table of squares.
 #include <cstdint>
+#include <vector>
 
 #include "game/game_state.h"
 
@@ -38,6 +39,10 @@ void RepaintSquare(Game& game, int x, int y);
 
 // Blanks the legend box of a marker colour (1, 3, 4 or 5) to the board background.
 void BlankLegendBox(Game& game, int marker_colour);
+
+// Plots a drawing kept in memory, records 0 to count, on the drawn page. Like every plotting of
+// the game it hands the plotter the game's FileError, which the plotter clears.
+void PlotKeptDrawing(Game& game, const std::vector<DrawRecord>& records, int16_t count);
 
 // The cell centre of any pixel position.
 inline int16_t SnapToCellX(int px) { return static_cast<int16_t>((px / 40) * 40 + 25); }

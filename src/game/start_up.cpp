@@ -7,6 +7,7 @@
 
 #include "artplot/drawing_file.h"
 #include "artplot/plotter.h"
+#include "game/board.h"
 #include "artplot/wait_seconds.h"
 #include "game/fonts.h"
 #include "game/game.h"
@@ -28,13 +29,6 @@ bool CommandLineSaysQuiet(const std::string& command_line) {
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::size_t first = upper.find_first_not_of(' ');
   return first != std::string::npos && upper.find("QUIET", first) != std::string::npos;
-}
-
-void PlotWhole(Game& game, const std::vector<DrawRecord>& records, int16_t count) {
-  int16_t first = 0;
-  int16_t last = count;
-  int16_t error = 0;
-  artplot::PlotDrawing(game.machine, game.plotter, first, last, records, error);
 }
 
 void LoadPaletteRegisters(Game& game) {
@@ -180,11 +174,11 @@ void StartUp(Game& game) {
   LoadPaletteRegisters(game);
   int16_t scratch = 0;
   artplot::ResetDrawingState(game.plotter, scratch);
-  PlotWhole(game, s.BoardPoints, s.BoardCount);
+  PlotKeptDrawing(game, s.BoardPoints, s.BoardCount);
   screen.CopyPage(1, 0);
   screen.SetGraphicsMode(0, 0);
-  PlotWhole(game, s.Drawing2, s.Drawing2Count);
-  PlotWhole(game, s.Drawing3, s.Drawing3Count);
+  PlotKeptDrawing(game, s.Drawing2, s.Drawing2Count);
+  PlotKeptDrawing(game, s.Drawing3, s.Drawing3Count);
 
   ShowAt(game, 25, 1, 7, s.Title);
   if (game.mouse.MousePresent != 0) {

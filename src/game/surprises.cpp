@@ -88,11 +88,6 @@ void ApplySurprise(Game& game, int code) {
   }
 }
 
-void PlotAll(Game& game, const std::vector<DrawRecord>& records, int16_t count) {
-  int16_t first = 0, last = count, error = 0;
-  artplot::PlotDrawing(game.machine, game.plotter, first, last, records, error);
-}
-
 // The window's inside: the picture, or the surprise's number as a colour when it is missing.
 void ShowPicture(Game& game, int code) {
   GameState& s = game.state;
@@ -108,7 +103,7 @@ void ShowPicture(Game& game, int code) {
   if (s.FileError == 0) {
     int16_t scratch = 0;
     artplot::ResetDrawingState(game.plotter, scratch);
-    PlotAll(game, s.PictureWork, static_cast<int16_t>(count));
+    PlotKeptDrawing(game, s.PictureWork, static_cast<int16_t>(count));
   } else {
     game.machine.screen().FloodFill(200, 174, code, kMarkerOutline);
     s.FileError = 0;
@@ -184,8 +179,8 @@ void SurpriseSquare(Game& game) {
 
   game.util.ClearRows(game.util.shared.ScreenCols, 24, 25, 10);
   screen.CopyPage(0, 1);  // the board as it stands, markers and all, to come back to
-  PlotAll(game, s.Drawing2, s.Drawing2Count);
-  PlotAll(game, s.Drawing3, s.Drawing3Count);
+  PlotKeptDrawing(game, s.Drawing2, s.Drawing2Count);
+  PlotKeptDrawing(game, s.Drawing3, s.Drawing3Count);
   game.util.PaceWait(0);
   ShowPicture(game, code);
 

@@ -1,6 +1,7 @@
 #include "game/winning.h"
 
 #include "artplot/plotter.h"
+#include "game/board.h"
 #include "game/fonts.h"
 #include "game/game.h"
 #include "game/music.h"
@@ -22,8 +23,7 @@ void PrepareNextBoard(Game& game) {
   GameState& s = game.state;
   SelectPages(game, 1, 0);
   game.machine.screen().ClearPage(1);
-  int16_t first = 0, last = s.BoardCount, error = 0;
-  artplot::PlotDrawing(game.machine, game.plotter, first, last, s.BoardPoints, error);
+  PlotKeptDrawing(game, s.BoardPoints, s.BoardCount);
   SelectPages(game, 0, 0);
 }
 

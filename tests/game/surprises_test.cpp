@@ -203,11 +203,19 @@ TEST(SurpriseSquare, TheGhostThrowsOntoAFreeBoardSquareWithoutTriggeringIt) {
 }
 
 TEST(SurpriseSquare, AMissingPictureFillsTheWindowWithTheSurprisesNumber) {
-  for (int16_t count : {int16_t(0), int16_t(3), int16_t(4)}) {
-    SCOPED_TRACE(count);
+  // A file error left over from before the window does not make a good picture count as
+  // missing: plotting the window clears it.
+  struct Case {
+    int16_t count;
+    int16_t stale_error;
+  };
+  for (const Case c : {Case{0, 0}, Case{3, 0}, Case{4, 0}, Case{4, 62}}) {
+    const int16_t count = c.count;
+    SCOPED_TRACE(::testing::Message() << count << " " << c.stale_error);
     SurpriseScene scene(9);
     GameRig& rig = scene.rig;
     rig.state().SurprisePicture[9][0] = {count, 0};
+    rig.state().FileError = c.stale_error;
     // The window's frame in white around (200, 174), as the window drawings make it.
     rig.screen().Box(100, 70, 540, 250, 15);
     const bool missing = count < 4;
