@@ -71,6 +71,7 @@ void MouseDriver::Int33(MouseRegisters& regs) {
       --show_count_;
       break;
     case 3:
+      ++status_reads_;
       regs.bx = button_bits_;
       regs.cx = static_cast<uint16_t>(x_);
       regs.dx = static_cast<uint16_t>(y_);

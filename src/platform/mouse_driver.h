@@ -40,6 +40,9 @@ class MouseDriver {
   // How often the program has placed the pointer (function 4): the window moves the host's
   // pointer along so the hand continues from there.
   uint64_t placements() const { return placements_; }
+  // How often the program has read the buttons (function 3): a host holds a short click down
+  // until the program has seen it.
+  uint64_t status_reads() const { return status_reads_; }
   // Every function number called, in order, for tests.
   const std::vector<uint16_t>& calls() const { return calls_; }
 
@@ -51,7 +54,8 @@ class MouseDriver {
   int x_ = 320, y_ = 175;
   int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 349;
   int show_count_ = 0;
-  uint64_t placements_ = 0;  // the driver's own counter: shown when above 0
+  uint64_t placements_ = 0;
+  uint64_t status_reads_ = 0;  // the driver's own counter: shown when above 0
   std::vector<uint16_t> calls_;
 };
 

@@ -71,6 +71,8 @@ class SdlHost final : public Host {
   int shown_pointer_x_ = -1, shown_pointer_y_ = -1;
   uint64_t placements_seen_ = 0;
   bool insert_on_ = false;
+  uint16_t latched_buttons_ = 0;  // pressed since the program last read the buttons
+  uint64_t latch_reads_ = 0;
   bool quit_ = false;
 };
 
@@ -210,6 +212,17 @@ void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
         for (uint8_t c : sdl::TranslateText(e.text.text)) machine.keyboard().PushChar(c);
       }
       break;
+    case SDL_MOUSEBUTTONDOWN: {
+      uint16_t bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                     : e.button.button == SDL_BUTTON_RIGHT ? 2
+                     : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                            : 0;
+      if (bit) {
+        latched_buttons_ |= bit;
+        latch_reads_ = machine.mouse().status_reads();
+      }
+      break;
+    }
     case SDL_MOUSEMOTION: {
       int wx = 0, wy = 0, sx = 0, sy = 0;
       SDL_GetMouseState(&wx, &wy);
@@ -304,7 +317,11 @@ void SdlHost::Idle(Machine& machine) {
   while (SDL_PollEvent(&e)) HandleEvent(e, machine);
   if (quit_) throw ProgramExit{0};
 
-  machine.mouse().SetHostButtons(sdl::DriverButtons(SDL_GetMouseState(nullptr, nullptr)));
+  // A quick click can be pressed and released between two looks of the program at the mouse;
+  // the press is held until the program has read the buttons once after it.
+  const uint16_t down = sdl::DriverButtons(SDL_GetMouseState(nullptr, nullptr));
+  if (latched_buttons_ && machine.mouse().status_reads() > latch_reads_) latched_buttons_ = 0;
+  machine.mouse().SetHostButtons(down | latched_buttons_);
   machine.keyboard().SetShiftFlags(
       sdl::ShiftFlagsFromMods(static_cast<uint16_t>(SDL_GetModState()), insert_on_));
   FollowDriverPosition(machine);
