@@ -110,6 +110,21 @@ std::string ParseArguments(const std::string& name, Words& words, ScriptCommand&
     return "";
   };
   bool quoted = false;
+  // The text to look for, then, for the waiting commands only, a time-out after a quoted text.
+  auto text_and_timeout = [&](bool waits) -> std::string {
+    const auto text = words.Text(quoted);
+    if (!text) return kBadQuote;
+    if (text->empty()) return "expected the text to look for";
+    cmd.text = *text;
+    cmd.seconds = kDefaultWaitSeconds;
+    if (quoted && !words.AtEnd()) {
+      if (!waits) return "unexpected words after the text";
+      const auto s = Seconds(words.Word());
+      if (!s) return "expected the time-out in seconds after the text";
+      cmd.seconds = *s;
+    }
+    return "";
+  };
   if (name == "key") {
     cmd.kind = ScriptCommand::kKey;
     const std::string key = words.Rest();
@@ -145,31 +160,13 @@ std::string ParseArguments(const std::string& name, Words& words, ScriptCommand&
                : name == "expect-row" ? ScriptCommand::kExpectRow
                                       : ScriptCommand::kExpectNoRow;
     if (std::string e = row(); !e.empty()) return e;
-    const auto text = words.Text(quoted);
-    if (!text) return kBadQuote;
-    if (text->empty()) return "expected the text to look for";
-    cmd.text = *text;
-    cmd.seconds = kDefaultWaitSeconds;
-    if (quoted && !words.AtEnd()) {
-      if (cmd.kind != ScriptCommand::kWaitRow) return "unexpected words after the text";
-      const auto s = Seconds(words.Word());
-      if (!s) return "expected the time-out in seconds after the text";
-      cmd.seconds = *s;
-    }
+    if (std::string e = text_and_timeout(cmd.kind == ScriptCommand::kWaitRow); !e.empty()) return e;
   } else if (name == "wait-trace" || name == "expect-trace" || name == "expect-no-trace") {
     cmd.kind = name == "wait-trace"     ? ScriptCommand::kWaitTrace
                : name == "expect-trace" ? ScriptCommand::kExpectTrace
                                         : ScriptCommand::kExpectNoTrace;
-    const auto text = words.Text(quoted);
-    if (!text) return kBadQuote;
-    if (text->empty()) return "expected the text to look for";
-    cmd.text = *text;
-    cmd.seconds = kDefaultWaitSeconds;
-    if (quoted && !words.AtEnd()) {
-      if (cmd.kind != ScriptCommand::kWaitTrace) return "unexpected words after the text";
-      const auto s = Seconds(words.Word());
-      if (!s) return "expected the time-out in seconds after the text";
-      cmd.seconds = *s;
+    if (std::string e = text_and_timeout(cmd.kind == ScriptCommand::kWaitTrace); !e.empty()) {
+      return e;
     }
   } else if (name == "screenshot") {
     cmd.kind = ScriptCommand::kScreenshot;
