@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/tool_commands.h"
+#include "app/tool_support.h"
 #include "fontmini/font_mini.h"
 #include "platform/headless/headless_host.h"
 
@@ -16,9 +17,7 @@ int FonInfo(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path path(argv[0]);
-  MachineOptions options = HeadlessOptions();
-  options.folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  HeadlessMachine headless(options);
+  HeadlessMachine headless(OptionsBeside(path));
 
   fontmini::FontMini font;
   try {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/tool_commands.h"
+#include "app/tool_support.h"
 #include "artplot/drawing_library.h"
 #include "artplot/plotter.h"
-#include "game/game_state.h"
 #include "platform/headless/headless_host.h"
-#include "platform/png_writer.h"
+#include "platform/screenshot.h"
 
 namespace tob::tool {
 namespace {
@@ -74,9 +74,7 @@ int Render(int argc, char** argv) {
   if (file.empty() || output.empty() || !ParseEntryList(list, numbers)) return RenderUsage();
 
   const std::filesystem::path path(file);
-  MachineOptions options = HeadlessOptions();
-  options.folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  HeadlessMachine headless(options);
+  HeadlessMachine headless(OptionsBeside(path));
   Machine& machine = headless.machine;
 
   artplot::Plotter plotter;
@@ -97,8 +95,7 @@ int Render(int argc, char** argv) {
   }
 
   Screen& screen = machine.screen();
-  screen.SetGraphicsMode(0, 0);
-  screen.LoadPalette(game::kGamePalette.data());
+  UseGameScreen(screen);
   int16_t error_code = 0;
   for (int n : numbers) {
     const artplot::LoadedEntry& entry = entries[n - 1];
@@ -107,10 +104,8 @@ int Render(int argc, char** argv) {
     artplot::PlotDrawing(machine, plotter, first, last, entry.records, error_code);
   }
 
-  std::vector<uint32_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-  screen.RenderRgb(rgb.data());
   std::string error;
-  if (!WritePng(output, rgb.data(), kScreenWidth, kScreenHeight, error)) {
+  if (!WriteScreenshot(machine, output, error)) {
     std::fprintf(stderr, "toberick-tool render: %s\n", error.c_str());
     return 1;
   }

@@ -7,13 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/tool_commands.h"
+#include "app/tool_support.h"
 #include "fontmini/font_mini.h"
-#include "game/game_state.h"
 #include "platform/headless/headless_host.h"
-#include "platform/png_writer.h"
+#include "platform/screenshot.h"
 
 namespace tob::tool {
 namespace {
@@ -101,13 +100,10 @@ int Text(int argc, char** argv) {
   if (!fits16(*slot) || !fits16(*colour) || !fits16(*x) || !fits16(*y)) return TextUsage();
 
   const std::filesystem::path path(fon);
-  MachineOptions options = HeadlessOptions();
-  options.folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  HeadlessMachine headless(options);
+  HeadlessMachine headless(OptionsBeside(path));
   Machine& machine = headless.machine;
   Screen& screen = machine.screen();
-  screen.SetGraphicsMode(0, 0);
-  screen.LoadPalette(game::kGamePalette.data());
+  UseGameScreen(screen);
 
   fontmini::FontMini font;
   int16_t slot16 = static_cast<int16_t>(*slot);
@@ -139,10 +135,8 @@ int Text(int argc, char** argv) {
                  font.font_error);
   }
 
-  std::vector<uint32_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-  screen.RenderRgb(rgb.data());
   std::string error;
-  if (!WritePng(output, rgb.data(), kScreenWidth, kScreenHeight, error)) {
+  if (!WriteScreenshot(machine, output, error)) {
     std::fprintf(stderr, "toberick-tool text: %s\n", error.c_str());
     return 1;
   }

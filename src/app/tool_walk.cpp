@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/tool_commands.h"
+#include "app/tool_support.h"
 #include "artplot/drawing_library.h"
 #include "artplot/plotter.h"
 #include "game/closest_square.h"
-#include "game/game_state.h"
 #include "platform/headless/headless_host.h"
 
 namespace tob::tool {
@@ -151,16 +151,10 @@ int Walk(int argc, char** argv) {
   }
   if (dwg.empty() == grid.empty() || calls.empty()) return WalkUsage();
 
-  MachineOptions options = HeadlessOptions();
-  if (!dwg.empty()) {
-    const std::filesystem::path path(dwg);
-    options.folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  }
-  HeadlessMachine headless(options);
+  HeadlessMachine headless(dwg.empty() ? HeadlessOptions() : OptionsBeside(dwg));
   Machine& machine = headless.machine;
   Screen& screen = machine.screen();
-  screen.SetGraphicsMode(0, 0);
-  screen.LoadPalette(game::kGamePalette.data());
+  UseGameScreen(screen);
 
   std::string error;
   bool painted = grid.empty() ? PlotBoard(dwg, machine, error) : PaintGrid(grid, screen, error);

@@ -13,7 +13,7 @@
 #include "fontmini/font_mini.h"
 #include "game/game_state.h"
 #include "platform/headless/headless_host.h"
-#include "platform/png_writer.h"
+#include "platform/screenshot.h"
 
 namespace {
 
@@ -81,10 +81,8 @@ class Shots {
                              static_cast<int16_t>(y), out_x, out_y);
   }
   bool Save(const std::string& name) {
-    std::vector<uint32_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-    screen().RenderRgb(rgb.data());
     std::string error;
-    if (!WritePng(out_ / (name + ".png"), rgb.data(), kScreenWidth, kScreenHeight, error)) {
+    if (!WriteScreenshot(machine(), out_ / (name + ".png"), error)) {
       std::fprintf(stderr, "toberick-artshots: %s\n", error.c_str());
       return false;
     }

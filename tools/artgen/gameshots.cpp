@@ -25,7 +25,7 @@
 #include "game/turns.h"
 #include "game/winning.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/screenshot.h"
+#include "platform/screenshot.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/headless/screenshot.h"
+#include "platform/screenshot.h"
 
 namespace tob {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/ega.h"
-#include "platform/png_writer.h"
+#include "platform/screenshot.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sharp_scaler.h"
@@ -165,12 +165,11 @@ void SdlHost::ToggleFullscreen() {
 }
 
 void SdlHost::SaveScreenshot(Machine& machine) {
-  machine.screen().RenderRgb(rgb_.data(), false);
   char name[64];
   std::time_t t = std::time(nullptr);
   std::strftime(name, sizeof name, "toberick-%Y%m%d-%H%M%S.png", std::localtime(&t));
   std::string error;
-  if (!WritePng(name, rgb_.data(), kScreenWidth, kScreenHeight, error)) {
+  if (!WriteScreenshot(machine, name, error)) {
     std::fprintf(stderr, "toberick: cannot save %s: %s\n", name, error.c_str());
   }
 }

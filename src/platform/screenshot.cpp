@@ -1,4 +1,4 @@
-#include "platform/headless/screenshot.h"
+#include "platform/screenshot.h"
 
 #include <vector>
 
