@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/random.h"
+#include "modules/utility.h"
 
 namespace tob::artplot {
 
@@ -10,11 +10,11 @@ void WaitSeconds(Machine& machine, float seconds) {
   // Not "> 0" is also true for NaN. Beyond a day the difference could never be reached.
   if (!(seconds > 0)) return;
   if (seconds > 86400.0f) seconds = 86400.0f;
-  // Four decimal places, as the old fixed-point type read the timer.
-  const long long target = RoundHalfEven(static_cast<double>(seconds) * 10000.0);
-  const long long start = RoundHalfEven(static_cast<double>(machine.clock().TimeOfDay()) * 10000.0);
+  // Four decimal places, as the utility library's waits compute with the timer.
+  const modules::Fixed4 target = modules::ToFixed4(seconds);
+  const modules::Fixed4 start = modules::ToFixed4(machine.clock().TimeOfDay());
   while (true) {
-    const long long now = RoundHalfEven(static_cast<double>(machine.clock().TimeOfDay()) * 10000.0);
+    const modules::Fixed4 now = modules::ToFixed4(machine.clock().TimeOfDay());
     // The absolute difference: a wait across midnight sees a large jump and ends.
     if (std::llabs(now - start) >= target) return;
     machine.ServePeriodic();
