@@ -25,7 +25,9 @@ std::vector<Record> BoardRecords() {
     }
   }
   std::vector<Record> r(1);
-  auto add = [&](int x, int y) { r.push_back(Record{static_cast<int16_t>(x), static_cast<int16_t>(y)}); };
+  auto add = [&](int x, int y) {
+    r.push_back(Record{static_cast<int16_t>(x), static_cast<int16_t>(y)});
+  };
   add(-50, 0);
   add(0, 0);
   add(-80, 0);

@@ -19,8 +19,8 @@ namespace {
 
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    auto p = std::filesystem::temp_directory_path() /
-             ("tob-fuzz-font-" + std::to_string(::getpid()));
+    auto p =
+        std::filesystem::temp_directory_path() / ("tob-fuzz-font-" + std::to_string(::getpid()));
     std::filesystem::create_directories(p);
     return p;
   }();
@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t at = (data[i] | (data[i + 1] << 8)) % file.size();
         file[at] = data[i + 2];
       }
-      out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+      out.write(reinterpret_cast<const char*>(file.data()),
+                static_cast<std::streamsize>(file.size()));
     }
   }
   MachineOptions options = HeadlessOptions();

@@ -17,26 +17,27 @@ namespace {
 constexpr const char* kVersion = "TOBERICK  Version 1.7";
 
 void PrintUsage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: toberick [--data DIR] [--fullscreen] [GAME ARGS...]\n"
-               "       toberick --headless [--script FILE] [--start-time HH:MM:SS] [--date YYYY-MM-DD]\n"
-               "                [--mouse none|iret|driver|buttons=N] [--no-palette] [--no-graphics]\n"
-               "                [--trace FILE] [--screenshots DIR] [--data DIR] [-- GAME ARGS...]\n"
-               "       toberick --help | --version\n"
-               "\n"
-               "  --data DIR         the folder of the data files (default: the current folder)\n"
-               "  --fullscreen       open the window full screen\n"
-               "  --headless         run without a window, on a virtual clock, fed by a script\n"
-               "  --script FILE      the script to play (see docs/headless.md)\n"
-               "  --start-time T     the time of day at start (default 10:00:00)\n"
-               "  --date D           the date at start (default 1990-06-15)\n"
-               "  --mouse M          no driver, an IRET vector, a driver (default) or one with N buttons\n"
-               "  --no-palette       a display without palette registers\n"
-               "  --no-graphics      a display without the 640 x 350 graphics mode\n"
-               "  --trace FILE       write every trace line to FILE\n"
-               "  --screenshots DIR  where the script's screenshots go (default: the current folder)\n"
-               "\n"
-               "GAME ARGS form the game's command line; QUIET among them starts with the sound off.\n");
+  std::fprintf(
+      out,
+      "usage: toberick [--data DIR] [--fullscreen] [GAME ARGS...]\n"
+      "       toberick --headless [--script FILE] [--start-time HH:MM:SS] [--date YYYY-MM-DD]\n"
+      "                [--mouse none|iret|driver|buttons=N] [--no-palette] [--no-graphics]\n"
+      "                [--trace FILE] [--screenshots DIR] [--data DIR] [-- GAME ARGS...]\n"
+      "       toberick --help | --version\n"
+      "\n"
+      "  --data DIR         the folder of the data files (default: the current folder)\n"
+      "  --fullscreen       open the window full screen\n"
+      "  --headless         run without a window, on a virtual clock, fed by a script\n"
+      "  --script FILE      the script to play (see docs/headless.md)\n"
+      "  --start-time T     the time of day at start (default 10:00:00)\n"
+      "  --date D           the date at start (default 1990-06-15)\n"
+      "  --mouse M          no driver, an IRET vector, a driver (default) or one with N buttons\n"
+      "  --no-palette       a display without palette registers\n"
+      "  --no-graphics      a display without the 640 x 350 graphics mode\n"
+      "  --trace FILE       write every trace line to FILE\n"
+      "  --screenshots DIR  where the script's screenshots go (default: the current folder)\n"
+      "\n"
+      "GAME ARGS form the game's command line; QUIET among them starts with the sound off.\n");
 }
 
 int UsageError(const std::string& message) {
@@ -69,7 +70,8 @@ std::optional<double> ParseTimeOfDay(std::string_view text) {
 std::optional<tob::Date> ParseDate(std::string_view text) {
   tob::Date d;
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  if (!ParseNumber(text.substr(0, 4), 1980, 2099, d.year) || !ParseNumber(text.substr(5, 2), 1, 12, d.month) ||
+  if (!ParseNumber(text.substr(0, 4), 1980, 2099, d.year) ||
+      !ParseNumber(text.substr(5, 2), 1, 12, d.month) ||
       !ParseNumber(text.substr(8, 2), 1, 31, d.day)) {
     return std::nullopt;
   }
@@ -161,7 +163,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--date") {
       if (!value(v)) return UsageError("--date needs YYYY-MM-DD");
       const auto d = ParseDate(v);
-      if (!d) return UsageError("--date wants a real date as YYYY-MM-DD, not '" + std::string(v) + "'");
+      if (!d)
+        return UsageError("--date wants a real date as YYYY-MM-DD, not '" + std::string(v) + "'");
       run.machine.start_date = *d;
       date_given = true;
       runner_option = arg;
@@ -196,7 +199,8 @@ int main(int argc, char** argv) {
 
   if (headless) {
     const tob::MachineOptions defaults = tob::HeadlessOptions();
-    if (run.machine.start_time_of_day < 0) run.machine.start_time_of_day = defaults.start_time_of_day;
+    if (run.machine.start_time_of_day < 0)
+      run.machine.start_time_of_day = defaults.start_time_of_day;
     if (!date_given) run.machine.start_date = defaults.start_date;
     return tob::RunHeadless(run, RunProgram, stderr);
   }
@@ -209,7 +213,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<tob::Host> host = tob::CreateSdlHost(sdl, error);
   if (!host) {
     std::fprintf(stderr, "toberick: no window: %s\n", error.c_str());
-    std::fprintf(stderr, "toberick: without a display, run 'toberick --headless --script FILE' (see --help)\n");
+    std::fprintf(
+        stderr,
+        "toberick: without a display, run 'toberick --headless --script FILE' (see --help)\n");
     return 1;
   }
   try {

@@ -27,9 +27,10 @@ int FonInfo(int argc, char** argv) {
     std::fprintf(stderr, "toberick-tool fon-info: %s\n", e.what());
     return 1;
   }
-  std::printf("%s: %d font%s (slot: pixel height, first..last character, default character, "
-              "resource size)\n",
-              argv[0], font.state.registered_slots, font.state.registered_slots == 1 ? "" : "s");
+  std::printf(
+      "%s: %d font%s (slot: pixel height, first..last character, default character, "
+      "resource size)\n",
+      argv[0], font.state.registered_slots, font.state.registered_slots == 1 ? "" : "s");
   for (int n = 1; n <= font.state.registered_slots; ++n) {
     const fontmini::FontSlot& slot = font.slots[n - 1];
     const int default_code = slot.FirstChar() + slot.DefaultChar();

@@ -16,12 +16,14 @@ struct Command {
 constexpr Command kCommands[] = {
     {"mml", tob::tool::Mml, "mml STRING...            what the speaker makes of music strings"},
     {"render", tob::tool::Render, "render FILE --entries LIST -o OUT.png   plot drawing entries"},
-    {"dwg-check", tob::tool::DwgCheck, "dwg-check FILE           read a drawing file as the game does"},
+    {"dwg-check", tob::tool::DwgCheck,
+     "dwg-check FILE           read a drawing file as the game does"},
     {"fon-info", tob::tool::FonInfo, "fon-info FILE            list the fonts of a font file"},
     {"text", tob::tool::Text,
      "text --fon FILE --slot N --colour C --at X,Y [--direction D] TEXT -o OUT.png"},
     {"walk", tob::tool::Walk,
-     "walk (--dwg FILE | --grid FILE) --call D,COLOUR,FROMX,FROMY,TOX,TOY ...   the closest-square walk"},
+     "walk (--dwg FILE | --grid FILE) --call D,COLOUR,FROMX,FROMY,TOX,TOY ...   the closest-square "
+     "walk"},
 };
 
 int Usage(std::FILE* out) {

@@ -24,7 +24,8 @@ int Mml(int argc, char** argv) {
         continue;
       }
       const bool now_background = item.kind == MmlItem::kModeBackground;
-      if (now_background != background) std::printf("mode %s\n", now_background ? "background" : "foreground");
+      if (now_background != background)
+        std::printf("mode %s\n", now_background ? "background" : "foreground");
       background = now_background;
     }
   }

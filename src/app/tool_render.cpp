@@ -18,8 +18,9 @@ namespace tob::tool {
 namespace {
 
 int RenderUsage() {
-  std::fprintf(stderr, "usage: toberick-tool render FILE --entries LIST -o OUT.png\n"
-                       "  LIST: entry numbers from 1, e.g. 1,2,3 or 1-4,9\n");
+  std::fprintf(stderr,
+               "usage: toberick-tool render FILE --entries LIST -o OUT.png\n"
+               "  LIST: entry numbers from 1, e.g. 1,2,3 or 1-4,9\n");
   return 2;
 }
 

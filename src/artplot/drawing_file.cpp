@@ -20,8 +20,8 @@ void ReadHeader(FieldReader& file, EntryHeader& out, DrawingDefaults& defaults) 
 void CheckCount(const EntryHeader& header, int capacity) {
   if (header.count < 0 || header.count > capacity) {
     throw MachineError(kCountOutOfRange, "drawing entry '" + header.title + "' has " +
-                                             std::to_string(header.count) +
-                                             " records, room for " + std::to_string(capacity));
+                                             std::to_string(header.count) + " records, room for " +
+                                             std::to_string(capacity));
   }
 }
 

@@ -23,8 +23,8 @@ inline constexpr int kPictureSlots = 15;       // slots 0..14; 1..13 are the sur
 
 // MachineError codes for a file whose fields read but do not make a drawing entry. Both are
 // above 10, so every handler treats them as "file not found or corrupt".
-inline constexpr int kBadEndMarker = 100;      // the third end-marker field is not "<END>"
-inline constexpr int kCountOutOfRange = 101;   // record count negative or above the capacity
+inline constexpr int kBadEndMarker = 100;     // the third end-marker field is not "<END>"
+inline constexpr int kCountOutOfRange = 101;  // record count negative or above the capacity
 
 // The box size of the last entry read; every plotting starts from it.
 struct DrawingDefaults {

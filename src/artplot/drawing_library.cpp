@@ -4,11 +4,15 @@ namespace tob::artplot {
 
 int CapacityOfEntry(int number) {
   switch (number) {
-    case 1: return kBoardCapacity;
-    case 2: return kDrawing2Capacity;
+    case 1:
+      return kBoardCapacity;
+    case 2:
+      return kDrawing2Capacity;
     case 3:
-    case 4: return kDrawing3Capacity;
-    default: return kPictureCapacity;
+    case 4:
+      return kDrawing3Capacity;
+    default:
+      return kPictureCapacity;
   }
 }
 

@@ -11,7 +11,7 @@ namespace tob::artplot {
 struct LoadedEntry {
   int number = 0;  // 1-based position in the file
   EntryHeader header;
-  int slot = 0;    // picture slot for entries 5 and on, else 0
+  int slot = 0;         // picture slot for entries 5 and on, else 0
   RecordArray records;  // records 0..count as the game holds them (picture: record 0 = (count, 0))
 };
 

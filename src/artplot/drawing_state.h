@@ -21,19 +21,19 @@ struct DrawingState {
   int16_t brush_size = 0;                  // kept
   int16_t dot_size = 0;                    // kept
   int16_t brush_shape = 6;
-  int16_t box_width = 0, box_height = 0;   // reset from DrawingDefaults
+  int16_t box_width = 0, box_height = 0;  // reset from DrawingDefaults
   int16_t density = 100;
   uint16_t line_style = 0xFFFF;
-  int16_t remembered_density = 0;          // kept: density the style was last chosen for
-  int16_t stagger_step = 0;                // kept
-  int16_t stagger_offset = 0;              // kept
-  int16_t circle_radius = 0;               // kept
+  int16_t remembered_density = 0;  // kept: density the style was last chosen for
+  int16_t stagger_step = 0;        // kept
+  int16_t stagger_offset = 0;      // kept
+  int16_t circle_radius = 0;       // kept
   int16_t aspect_numerator = 46;
   int16_t aspect_denominator = 60;
   int16_t fill_colour = 0, border_colour = 0;  // kept
-  int16_t tile_number = 0;                 // kept
-  int16_t pause = 0;                       // kept: tenths of a second
-  int16_t reserved_setting = 0;            // kept: command 285, read by nothing
+  int16_t tile_number = 0;                     // kept
+  int16_t pause = 0;                           // kept: tenths of a second
+  int16_t reserved_setting = 0;                // kept: command 285, read by nothing
 };
 
 // The drawing library's state, passed to every plotting operation.

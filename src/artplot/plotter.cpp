@@ -38,8 +38,10 @@ bool ClipToScreenSurroundings(double& x1, double& y1, double& x2, double& y2) {
       continue;
     }
     const double t = q[k] / p[k];
-    if (p[k] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
+    if (p[k] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
     if (t0 > t1) return false;
   }
   const double ox = x1, oy = y1;
@@ -104,15 +106,14 @@ void StampCircles(Screen& screen, DrawingState& s, int x, int y) {
   const double aspect = static_cast<double>(s.aspect_numerator) / s.aspect_denominator;
   const OffsetWindow wi = VisibleOffsets(x - radius, x + radius, kMaxX);
   const OffsetWindow wj = VisibleOffsets(y - radius, y + radius, kMaxY);
-  ForEachBrushElement(s.brush_shape, BoundedSize(s.brush_size),
-                      DiscRadiusSquared(BoundedSize(s.brush_size), 0.214f), wi, wj,
-                      [&](int i, int j) {
-                        const int cx = x + i, cy = y + j;
-                        if (cx + radius < 0 || cx - radius > kMaxX || cy + radius < 0 ||
-                            cy - radius > kMaxY)
-                          return;
-                        screen.Ellipse(cx, cy, radius, s.colour, aspect);
-                      });
+  ForEachBrushElement(
+      s.brush_shape, BoundedSize(s.brush_size),
+      DiscRadiusSquared(BoundedSize(s.brush_size), 0.214f), wi, wj, [&](int i, int j) {
+        const int cx = x + i, cy = y + j;
+        if (cx + radius < 0 || cx - radius > kMaxX || cy + radius < 0 || cy - radius > kMaxY)
+          return;
+        screen.Ellipse(cx, cy, radius, s.colour, aspect);
+      });
 }
 
 void StampBoxes(Screen& screen, DrawingState& s, int x, int y) {
@@ -120,30 +121,28 @@ void StampBoxes(Screen& screen, DrawingState& s, int x, int y) {
   const OffsetWindow wi = VisibleOffsets(x + std::min(0, bw), x + std::max(0, bw), kMaxX);
   const OffsetWindow wj = VisibleOffsets(y + std::min(0, bh), y + std::max(0, bh), kMaxY);
   const int shape = s.brush_shape;
-  ForEachBrushElement(shape, BoundedSize(s.brush_size),
-                      DiscRadiusSquared(BoundedSize(s.brush_size), 0.214f), wi, wj,
-                      [&](int i, int j) {
-                        if (IsStaggeredShape(shape)) AdvanceStagger(s);
-                        const int d = s.stagger_offset;
-                        switch (shape) {
-                          case 2:
-                            DrawBox(screen, x + d, y + j, x + d + d + bw, y + j + bh, s.colour,
-                                    s.line_style);
-                            break;
-                          case 3:
-                            DrawBox(screen, x + i, y + d, x + i + bw, y + d + d + bh, s.colour,
-                                    s.line_style);
-                            break;
-                          case 4:
-                          case 5:
-                            DrawBox(screen, x + i + d, y + j, x + i + d + d + bw, y + j + bh,
-                                    s.colour, s.line_style);
-                            break;
-                          default:
-                            DrawBox(screen, x + i, y + j, x + i + bw, y + j + bh, s.colour, kSolid);
-                            break;
-                        }
-                      });
+  ForEachBrushElement(
+      shape, BoundedSize(s.brush_size), DiscRadiusSquared(BoundedSize(s.brush_size), 0.214f), wi,
+      wj, [&](int i, int j) {
+        if (IsStaggeredShape(shape)) AdvanceStagger(s);
+        const int d = s.stagger_offset;
+        switch (shape) {
+          case 2:
+            DrawBox(screen, x + d, y + j, x + d + d + bw, y + j + bh, s.colour, s.line_style);
+            break;
+          case 3:
+            DrawBox(screen, x + i, y + d, x + i + bw, y + d + d + bh, s.colour, s.line_style);
+            break;
+          case 4:
+          case 5:
+            DrawBox(screen, x + i + d, y + j, x + i + d + d + bw, y + j + bh, s.colour,
+                    s.line_style);
+            break;
+          default:
+            DrawBox(screen, x + i, y + j, x + i + bw, y + j + bh, s.colour, kSolid);
+            break;
+        }
+      });
 }
 
 // The thick line from the previous point P to C with the current brush.
@@ -151,22 +150,21 @@ void BrushLine(Screen& screen, DrawingState& s, int px, int py, int cx, int cy) 
   const OffsetWindow wi = VisibleOffsets(std::min(px, cx), std::max(px, cx), kMaxX);
   const OffsetWindow wj = VisibleOffsets(std::min(py, cy), std::max(py, cy), kMaxY);
   const int shape = s.brush_shape;
-  ForEachBrushElement(shape, BoundedSize(s.brush_size),
-                      DiscRadiusSquared(BoundedSize(s.brush_size), 0.21f), wi, wj,
-                      [&](int i, int j) {
-                        if (IsStaggeredShape(shape)) {
-                          AdvanceStagger(s);
-                          const int d = s.stagger_offset;
-                          // Shape 2 moves its elements sideways, shape 3 down, the diagonals
-                          // sideways.
-                          const int dx = shape == 3 ? i : i + d;
-                          const int dy = shape == 3 ? d : j;
-                          DrawLine(screen, px + dx, py + dy, cx + dx, cy + dy, s.colour,
-                                   s.line_style);
-                        } else {
-                          DrawLine(screen, px + i, py + j, cx + i, cy + j, s.colour, kSolid);
-                        }
-                      });
+  ForEachBrushElement(
+      shape, BoundedSize(s.brush_size), DiscRadiusSquared(BoundedSize(s.brush_size), 0.21f), wi, wj,
+      [&](int i, int j) {
+        if (IsStaggeredShape(shape)) {
+          AdvanceStagger(s);
+          const int d = s.stagger_offset;
+          // Shape 2 moves its elements sideways, shape 3 down, the diagonals
+          // sideways.
+          const int dx = shape == 3 ? i : i + d;
+          const int dy = shape == 3 ? d : j;
+          DrawLine(screen, px + dx, py + dy, cx + dx, cy + dy, s.colour, s.line_style);
+        } else {
+          DrawLine(screen, px + i, py + j, cx + i, cy + j, s.colour, kSolid);
+        }
+      });
 }
 
 // The step as a whole, with the code as a plain int (a command record of -32768 has code 32768,
@@ -280,9 +278,18 @@ void PlotDrawing(Machine& machine, Plotter& plotter, int16_t& first, int16_t& la
       const int code = -static_cast<int>(r.x);
       bool step = true;
       switch (code) {
-        case 1: step = false; break;
-        case 13: s.dot_size = r.y; break;
-        case 32: case 60: case 62: case 82: s.brush_size = r.y; break;
+        case 1:
+          step = false;
+          break;
+        case 13:
+          s.dot_size = r.y;
+          break;
+        case 32:
+        case 60:
+        case 62:
+        case 82:
+          s.brush_size = r.y;
+          break;
         case 73: {
           s.brush_size = r.y;
           s.circle_radius = operand(i + 1).x;
@@ -292,7 +299,9 @@ void PlotDrawing(Machine& machine, Plotter& plotter, int16_t& first, int16_t& la
           i += 2;
           break;
         }
-        case 77: s.colour = r.y; break;
+        case 77:
+          s.colour = r.y;
+          break;
         case 80: {
           const Record colours = operand(i + 1);
           s.fill_colour = colours.x;
@@ -307,13 +316,31 @@ void PlotDrawing(Machine& machine, Plotter& plotter, int16_t& first, int16_t& la
           i += 1;
           break;
         }
-        case 247: s.box_width = r.y; step = false; break;
-        case 248: s.box_height = r.y; step = false; break;
-        case 249: s.brush_shape = r.y; step = false; break;
-        case 250: s.density = r.y; step = false; break;
-        case 285: s.reserved_setting = r.y; step = false; break;
-        case 290: s.pause = r.y; break;
-        default: break;
+        case 247:
+          s.box_width = r.y;
+          step = false;
+          break;
+        case 248:
+          s.box_height = r.y;
+          step = false;
+          break;
+        case 249:
+          s.brush_shape = r.y;
+          step = false;
+          break;
+        case 250:
+          s.density = r.y;
+          step = false;
+          break;
+        case 285:
+          s.reserved_setting = r.y;
+          step = false;
+          break;
+        case 290:
+          s.pause = r.y;
+          break;
+        default:
+          break;
       }
       if (step) Step(machine, plotter, code, s.cursor_x, s.cursor_y);
     }

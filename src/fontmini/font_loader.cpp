@@ -19,8 +19,7 @@ constexpr uint16_t kWidestAlignmentShift = 24;
 
 class FileReader {
  public:
-  FileReader(Machine& machine, std::string_view name)
-      : name_(name), file_(machine.files(), name) {}
+  FileReader(Machine& machine, std::string_view name) : name_(name), file_(machine.files(), name) {}
 
   uint64_t size() const { return file_.Size(); }
   const std::string& name() const { return name_; }
@@ -30,8 +29,7 @@ class FileReader {
     if (pos > size() || n > size() - pos) {
       throw FontError(kInputPastEnd, name_,
                       std::string(what) + " at byte " + std::to_string(pos) +
-                          " lies past the end of the file (" + std::to_string(size()) +
-                          " bytes)");
+                          " lies past the end of the file (" + std::to_string(size()) + " bytes)");
     }
     file_.ReadAt(pos, buf, n);
   }
@@ -120,8 +118,8 @@ void CheckFontData(const std::string& file_name, int16_t n, const FontSlot& slot
     if (width == 0) continue;  // drawn as nothing
     const long bytes = (width + 7) / 8 * height;
     if (offset < kHeaderSize || offset - kHeaderSize + bytes > slot.data_size) {
-      Damaged(file_name, n, "bitmap of character " + std::to_string(first + k) +
-                                " lies outside the font");
+      Damaged(file_name, n,
+              "bitmap of character " + std::to_string(first + k) + " lies outside the font");
     }
   }
 }

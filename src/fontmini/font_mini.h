@@ -13,10 +13,10 @@
 
 namespace tob::fontmini {
 
-inline constexpr int kHeaderSize = 118;      // a version-2 font header
-inline constexpr int kMaxSlots = 10;         // FONT resources the registry can hold
-inline constexpr int kBlockSize = 100;       // the glyph store is handed out in whole blocks
-inline constexpr int kBlockCount = 429;      // 42,900 bytes shared by every loaded font
+inline constexpr int kHeaderSize = 118;         // a version-2 font header
+inline constexpr int kMaxSlots = 10;            // FONT resources the registry can hold
+inline constexpr int kBlockSize = 100;          // the glyph store is handed out in whole blocks
+inline constexpr int kBlockCount = 429;         // 42,900 bytes shared by every loaded font
 inline constexpr int16_t kHighestDrawSlot = 6;  // DrawTextInFont caps the slot to this
 
 inline constexpr uint16_t kFontResourceType = 0x8008;
@@ -41,14 +41,14 @@ class FontError : public MachineError {
 
 // One FONT resource found in the file.
 struct FontSlot {
-  int16_t slot_number = 0;                // its own number once its data is loaded; 0 before
+  int16_t slot_number = 0;                    // its own number once its data is loaded; 0 before
   std::array<uint8_t, kHeaderSize> header{};  // copy of the resource's font header
-  std::string file_name;                  // as given to the first LoadFont
-  int16_t external_data = 0;              // always 0: the data lies in the glyph store
-  int32_t header_position = 0;            // 1-based file position of the first header byte
-  int16_t first_block = 0;                // glyph-store block where the data begins (1-based)
-  int16_t data_offset = 0;                // 0; meaningful only with external data
-  int32_t data_size = 0;                  // bytes after the header that were loaded and checked
+  std::string file_name;                      // as given to the first LoadFont
+  int16_t external_data = 0;                  // always 0: the data lies in the glyph store
+  int32_t header_position = 0;                // 1-based file position of the first header byte
+  int16_t first_block = 0;                    // glyph-store block where the data begins (1-based)
+  int16_t data_offset = 0;                    // 0; meaningful only with external data
+  int32_t data_size = 0;                      // bytes after the header that were loaded and checked
 
   // Header fields the library uses.
   int32_t ResourceSize() const;  // dfSize, offset 2
@@ -82,8 +82,8 @@ struct FontState {
 
 // The glyph plotter's own copy of what it needs to draw.
 struct GlyphPlotter {
-  int16_t column_dx = 1, column_dy = 0;    // one pixel along the text
-  int16_t row_dx = 0, row_dy = 1;          // one row down the glyph
+  int16_t column_dx = 1, column_dy = 0;  // one pixel along the text
+  int16_t row_dx = 0, row_dy = 1;        // one row down the glyph
   int16_t byte_column_dx = 8, byte_column_dy = 0;
   int16_t colour = 15;
   int16_t header_size = kHeaderSize;

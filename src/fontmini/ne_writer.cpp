@@ -85,8 +85,8 @@ std::vector<uint8_t> BuildFontResource(const RasterFont& font) {
   for (int k = 0; k <= count; ++k) {
     const bool extra = k == count;
     Put16(out, kHeaderSize + 4 * k, extra ? space.width : font.glyphs[k].width);
-    Put16(out, kHeaderSize + 4 * k + 2, extra ? offsets[std::min(font.break_char, count - 1)]
-                                              : offsets[k]);
+    Put16(out, kHeaderSize + 4 * k + 2,
+          extra ? offsets[std::min(font.break_char, count - 1)] : offsets[k]);
   }
 
   int avg_width = max_width;
@@ -231,7 +231,8 @@ std::vector<uint8_t> BuildNeFile(const std::string& module_name, const std::stri
 
 std::vector<uint8_t> BuildFontFile(const std::string& module_name, const std::string& description,
                                    const std::vector<RasterFont>& fonts) {
-  NeResourceType directory{kFontDirectoryType, {NeResource{0x8001, 0x0C50, BuildFontDirectory(fonts)}}};
+  NeResourceType directory{kFontDirectoryType,
+                           {NeResource{0x8001, 0x0C50, BuildFontDirectory(fonts)}}};
   NeResourceType font_type{kFontResourceType, {}};
   for (std::size_t i = 0; i < fonts.size(); ++i) {
     font_type.resources.push_back(

@@ -24,11 +24,11 @@ struct RasterFont {
   int external_leading = 0;
   int weight = 400;
   bool italic = false;
-  int char_set = 0;  // ANSI
+  int char_set = 0;             // ANSI
   int pitch_and_family = 0x21;  // variable pitch, swiss
   int first_char = 32;
-  int default_char = 0;  // counted from first_char
-  int break_char = 0;    // counted from first_char
+  int default_char = 0;             // counted from first_char
+  int break_char = 0;               // counted from first_char
   std::vector<RasterGlyph> glyphs;  // first_char, first_char + 1, ...
 
   int last_char() const { return first_char + static_cast<int>(glyphs.size()) - 1; }

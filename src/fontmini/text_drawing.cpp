@@ -17,9 +17,7 @@ constexpr Steps kDirections[4] = {{1, 0, 0, 1}, {0, -1, 1, 0}, {-1, 0, 0, -1}, {
 
 uint16_t WordAt(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-int16_t Saturate(int value) {
-  return static_cast<int16_t>(std::clamp(value, -32768, 32767));
-}
+int16_t Saturate(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
 
 }  // namespace
 
@@ -86,8 +84,8 @@ int16_t DrawGlyph(Machine& machine, const FontMini& font, uint8_t code, int x, i
   if (base < 0 || base + size > static_cast<long>(font.glyph_store.size())) return 0;
   const uint8_t* data = font.glyph_store.data() + base;
 
-  const int k = (code >= p.first_char && code <= p.last_char) ? code - p.first_char
-                                                              : p.default_char;
+  const int k =
+      (code >= p.first_char && code <= p.last_char) ? code - p.first_char : p.default_char;
   if (k < 0 || 4L * k + 4 > size) return 0;
   const int width = WordAt(data + 4 * k);
   const long offset = static_cast<long>(WordAt(data + 4 * k + 2)) - p.header_size;

@@ -88,11 +88,20 @@ void RepaintSquare(Game& game, int x, int y) {
 void BlankLegendBox(Game& game, int marker_colour) {
   int x = 0, y = 0;
   switch (marker_colour) {
-    case 1: x = 558, y = 268; break;
-    case 3: x = 602, y = 268; break;
-    case 4: x = 602, y = 297; break;
-    case 5: x = 558, y = 297; break;
-    default: return;
+    case 1:
+      x = 558, y = 268;
+      break;
+    case 3:
+      x = 602, y = 268;
+      break;
+    case 4:
+      x = 602, y = 297;
+      break;
+    case 5:
+      x = 558, y = 297;
+      break;
+    default:
+      return;
   }
   game.machine.screen().FloodFill(x, y, kBoardBackground, kBoardBackground);
 }

@@ -225,8 +225,8 @@ int RepaintedColour(const Screen& screen, int page, int x, int y) {
 
 }  // namespace
 
-WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distance,
-                      int16_t colour, int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY,
+WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distance, int16_t colour,
+                      int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY,
                       std::string& message) {
   const int page = screen.shown_page();
   auto pixel = [&screen, page](int x, int y) { return screen.GetPixelOnPage(page, x, y); };
@@ -250,7 +250,8 @@ bool FindPassingSquare(const Screen& screen, int16_t fromX, int16_t fromY, int16
       if (centre < kFirstBoardColour && !under_marker) continue;
 
       PictureWithMove picture{screen, page, {}, 0};
-      picture.changed[picture.count++] = {fromX, fromY, RepaintedColour(screen, page, fromX, fromY)};
+      picture.changed[picture.count++] = {fromX, fromY,
+                                          RepaintedColour(screen, page, fromX, fromY)};
       if (!under_marker && (markerX != fromX || markerY != fromY)) {
         picture.changed[picture.count++] = {markerX, markerY,
                                             RepaintedColour(screen, page, markerX, markerY)};
@@ -274,8 +275,8 @@ bool FindPassingSquare(const Screen& screen, int16_t fromX, int16_t fromY, int16
   return found;
 }
 
-WalkEnd ClosestSquare(Game& game, int16_t& distance, int16_t colour, int16_t fromX,
-                      int16_t fromY, int16_t& toX, int16_t& toY) {
+WalkEnd ClosestSquare(Game& game, int16_t& distance, int16_t colour, int16_t fromX, int16_t fromY,
+                      int16_t& toX, int16_t& toY) {
   return ClosestSquare(game.machine.screen(), game.state.turn.walk, distance, colour, fromX, fromY,
                        toX, toY, game.util.shared.Message);
 }

@@ -31,8 +31,8 @@ enum class WalkEnd {
   kStepLimit,    // a safety bound on probes (reachable only once the visited list is full)
 };
 
-WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distance,
-                      int16_t colour, int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY,
+WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distance, int16_t colour,
+                      int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY,
                       std::string& message);
 
 // Whether some free square of the spun colour would pass the checks of a confirmed move from
@@ -45,7 +45,7 @@ bool FindPassingSquare(const Screen& screen, int16_t fromX, int16_t fromY, int16
                        int16_t& toY, int16_t& distance);
 
 // The game's call: the walk memory of the turn state and the shared waiting message.
-WalkEnd ClosestSquare(Game& game, int16_t& distance, int16_t colour, int16_t fromX,
-                      int16_t fromY, int16_t& toX, int16_t& toY);
+WalkEnd ClosestSquare(Game& game, int16_t& distance, int16_t colour, int16_t fromX, int16_t fromY,
+                      int16_t& toX, int16_t& toY);
 
 }  // namespace tob::game

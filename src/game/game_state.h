@@ -15,14 +15,14 @@ namespace tob::game {
 inline constexpr int kBoardBackground = 2;
 inline constexpr int kSquareBorder = 7;
 inline constexpr int kMarkerOutline = 15;
-inline constexpr int kFirstBoardColour = 9;   // GREEN
-inline constexpr int kLastBoardColour = 14;   // YELLOW
+inline constexpr int kFirstBoardColour = 9;  // GREEN
+inline constexpr int kLastBoardColour = 14;  // YELLOW
 inline constexpr int kGoalX = 265;
 inline constexpr int kGoalY = 174;
 inline constexpr int kGoalColour = 13;
 
 // The game palette: attribute -> EGA colour.
-inline constexpr std::array<int16_t, 16> kGamePalette = {0, 2, 1, 5, 11, 60, 20, 7,
+inline constexpr std::array<int16_t, 16> kGamePalette = {0,  2,  1,  5,  11, 60, 20, 7,
                                                          56, 18, 25, 45, 36, 38, 54, 63};
 
 struct CornerPlace {

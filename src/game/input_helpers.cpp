@@ -82,8 +82,17 @@ namespace {
 // Ctrl+G, Ctrl+K, Ctrl+L, Ctrl+Z and the codes 28..31 have no meaning in a field.
 bool IsRejectedControl(int code) {
   switch (code) {
-    case 7: case 11: case 12: case 26: case 28: case 29: case 30: case 31: return true;
-    default: return false;
+    case 7:
+    case 11:
+    case 12:
+    case 26:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -118,7 +127,8 @@ void LineEditor(modules::Utility& util, InputState& input, float sound_level, st
   for (;;) {
     if (exit_code == 0) shape_start = kOverwriteShapeStart;
     std::string field(static_cast<std::size_t>(max_len), kFieldFill);
-    field.replace(0, std::min(work.size(), field.size()), work, 0, std::min(work.size(), field.size()));
+    field.replace(0, std::min(work.size(), field.size()), work, 0,
+                  std::min(work.size(), field.size()));
     screen.SetCursorVisible(false);
     screen.Locate(row, col);
     screen.Print(field);
@@ -129,8 +139,9 @@ void LineEditor(modules::Utility& util, InputState& input, float sound_level, st
     for (;;) {
       util.PollKey(key_text, key_code, key_char, digit);
       if (key_code != 0) break;
-      const std::string under =
-          static_cast<std::size_t>(pos) <= work.size() ? work.substr(static_cast<std::size_t>(pos) - 1, 1) : " ";
+      const std::string under = static_cast<std::size_t>(pos) <= work.size()
+                                    ? work.substr(static_cast<std::size_t>(pos) - 1, 1)
+                                    : " ";
       BlinkCursor(util, input, under, input.EditorAlt);
       machine.Idle();
     }
@@ -189,7 +200,8 @@ void LineEditor(modules::Utility& util, InputState& input, float sound_level, st
         }
         break;
       case key::kDel:
-        if (static_cast<std::size_t>(pos) <= work.size()) work.erase(static_cast<std::size_t>(pos) - 1, 1);
+        if (static_cast<std::size_t>(pos) <= work.size())
+          work.erase(static_cast<std::size_t>(pos) - 1, 1);
         break;
       default:
         break;
@@ -220,13 +232,15 @@ void LineEditor(modules::Utility& util, InputState& input, float sound_level, st
     if (pos > max_len) pos = max_len;
 
     if (k >= 1 && k <= 255) {
-      if (work.size() < static_cast<std::size_t>(pos)) work.resize(static_cast<std::size_t>(pos), ' ');
+      if (work.size() < static_cast<std::size_t>(pos))
+        work.resize(static_cast<std::size_t>(pos), ' ');
       const std::size_t at = static_cast<std::size_t>(pos) - 1;
       if (!insert) {
         work[at] = static_cast<char>(k);
       } else {
         work.insert(at, 1, static_cast<char>(k));
-        if (work.size() > static_cast<std::size_t>(max_len)) work.resize(static_cast<std::size_t>(max_len));
+        if (work.size() > static_cast<std::size_t>(max_len))
+          work.resize(static_cast<std::size_t>(max_len));
       }
       if (pos < max_len) ++pos;
     }

@@ -157,11 +157,20 @@ MoveOutcome MoveMarker(Game& game) {
       }
 
       switch (s.KeyCode) {
-        case key::kLeft: t.StepX = -40; break;
-        case key::kRight: t.StepX = 40; break;
-        case key::kUp: t.StepY = -31; break;
-        case key::kDown: t.StepY = 31; break;
-        case key::kHome: break;
+        case key::kLeft:
+          t.StepX = -40;
+          break;
+        case key::kRight:
+          t.StepX = 40;
+          break;
+        case key::kUp:
+          t.StepY = -31;
+          break;
+        case key::kDown:
+          t.StepY = 31;
+          break;
+        case key::kHome:
+          break;
         case key::kSpace:
           if (t.Covered != 0) {
             // refused; the message is already waiting
@@ -192,8 +201,11 @@ MoveOutcome MoveMarker(Game& game) {
             s.KeyCode = 0;
           }
           break;
-        case key::kEsc: return MoveOutcome::kEsc;
-        default: s.KeyCode = 0; break;
+        case key::kEsc:
+          return MoveOutcome::kEsc;
+        default:
+          s.KeyCode = 0;
+          break;
       }
 
       const int nx = s.CursorX + t.StepX;

@@ -17,7 +17,8 @@ enum class MoveOutcome {
 inline constexpr const char* kAnotherPlayersMessage = "< That's another player's! >";
 inline constexpr const char* kMustMoveMessage = "< You must move! >";
 inline constexpr const char* kWrongColourMessage = "< You're not on the right color! >";
-inline constexpr const char* kNoSquarePassesMessage = "< No square of that color will do!  Next turn. >";
+inline constexpr const char* kNoSquarePassesMessage =
+    "< No square of that color will do!  Next turn. >";
 
 MoveOutcome MoveMarker(Game& game);
 

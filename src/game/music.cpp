@@ -6,12 +6,18 @@ namespace tob::game {
 
 std::string_view FixedTune(int tune) {
   switch (tune) {
-    case 2: return "MBMNT150o3L8<G>CL16ECL8<G>ECL16ECL8<G>ECL16ECL8<G>CL4EC..";
-    case 3: return "MB MN T180 o2L8GGGL2E-P24P8L8FFFL2D";
-    case 4: return "MB ML T220 o3L4EL2AMNL4EL8EL1AP4";
-    case 5: return "MB ML T180 L32 o1 CDEFGAB o2 CDEFGAB";
-    case 6: return "MB ML T180 L32 o2 BAGFEDC o1 BAGFEDC";
-    default: return {};
+    case 2:
+      return "MBMNT150o3L8<G>CL16ECL8<G>ECL16ECL8<G>ECL16ECL8<G>CL4EC..";
+    case 3:
+      return "MB MN T180 o2L8GGGL2E-P24P8L8FFFL2D";
+    case 4:
+      return "MB ML T220 o3L4EL2AMNL4EL8EL1AP4";
+    case 5:
+      return "MB ML T180 L32 o1 CDEFGAB o2 CDEFGAB";
+    case 6:
+      return "MB ML T180 L32 o2 BAGFEDC o1 BAGFEDC";
+    default:
+      return {};
   }
 }
 

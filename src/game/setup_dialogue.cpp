@@ -70,11 +70,18 @@ void AskSpinMode(Game& game) {
     game.util.PollKey(s.Answer, s.KeyCode, s.KeyChar, s.Digit);
     if (s.KeyCode == 13) s.KeyChar = 13;
     switch (s.KeyChar) {
-      case 'S': s.SpinsPerTurn = 1; break;
-      case 'D': s.SpinsPerTurn = 2; break;
+      case 'S':
+        s.SpinsPerTurn = 1;
+        break;
+      case 'D':
+        s.SpinsPerTurn = 2;
+        break;
       case 13:
-      case 'T': s.SpinsPerTurn = 3; break;
-      case 27: ShutDown(game);
+      case 'T':
+        s.SpinsPerTurn = 3;
+        break;
+      case 27:
+        ShutDown(game);
       default:
         s.Answer = " ";
         BlinkCursor(game.util, game.input, s.Answer, blink_alt);
@@ -107,11 +114,16 @@ constexpr int16_t kMenuMarkerColour[5] = {0, 1, 3, 4, 5};
 
 int ColourEntryForKey(char key) {
   switch (key) {
-    case 'G': return 1;
-    case 'P': return 2;
-    case 'B': return 3;
-    case 'R': return 4;
-    default: return 0;
+    case 'G':
+      return 1;
+    case 'P':
+      return 2;
+    case 'B':
+      return 3;
+    case 'R':
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -173,8 +185,7 @@ NameResult AskPlayer(Game& game, int slot) {
   GameState& s = game.state;
   Player& player = s.players[slot];
   BlankQuestionRows(game);
-  PrintAt(game, 25, 1,
-          "Please type your name above.   Just press <Enter> if you are finished.");
+  PrintAt(game, 25, 1, "Please type your name above.   Just press <Enter> if you are finished.");
   PrintAt(game, 24, 1, "Player's name:  ");
   s.Answer = " ";
   int16_t width = 15;

@@ -7,8 +7,8 @@
 
 #include "artplot/drawing_file.h"
 #include "artplot/plotter.h"
-#include "game/board.h"
 #include "artplot/wait_seconds.h"
+#include "game/board.h"
 #include "game/fonts.h"
 #include "game/game.h"
 #include "game/music.h"
@@ -109,8 +109,7 @@ void StartUp(Game& game) {
 
   game.util.SelectPalette(shared.Palette);
   s.SoundLevel = CommandLineSaysQuiet(machine.command_line()) ? 0.0f : 2.0f;
-  machine.random().Seed(
-      static_cast<uint32_t>(RoundHalfEven(machine.clock().TimeOfDay()) % 1000));
+  machine.random().Seed(static_cast<uint32_t>(RoundHalfEven(machine.clock().TimeOfDay()) % 1000));
 
   ReadMusicFile(game);
   screen.Clear();

@@ -22,7 +22,8 @@ constexpr int kShortestPicture = 4;
 constexpr SurpriseKind kKinds[kSurpriseCount + 1] = {
     {0, 4, "", 0, "", 0},
     {0, 6, "Your wagon has a broken wheel !", 13, "You must spin RED to fix it.", 12},
-    {0, 6, "It's raining !  Too wet outside to play.", 11, "You must spin BLUE to clear the sky.", 10},
+    {0, 6, "It's raining !  Too wet outside to play.", 11, "You must spin BLUE to clear the sky.",
+     10},
     {0, 6, " !  Your swing broke.", 11, " to fix it.", 0},
     {-1, 6, "It's too cold outside to play !", 15, "You'll have to skip a turn.", 2},
     {-1, 3, "There's a big puddle in the way !", 6, "You'll have to skip a turn.", 10},
@@ -36,9 +37,7 @@ constexpr SurpriseKind kKinds[kSurpriseCount + 1] = {
     {0, 3, "You have disturbed a ghost !", 15, "It has popped you to a new square.", 12},
 };
 
-bool IsBoardColour(int colour) {
-  return colour >= kFirstBoardColour && colour <= kLastBoardColour;
-}
+bool IsBoardColour(int colour) { return colour >= kFirstBoardColour && colour <= kLastBoardColour; }
 
 // The cells a surprise may take: board-coloured centres other than the goal. Thirteen distinct
 // squares must exist, or the placing below could never finish.
@@ -68,8 +67,12 @@ void ApplySurprise(Game& game, int code) {
   s.SurpriseColour1 = kind.colour1;
   s.SurpriseColour2 = kind.colour2;
   switch (code) {
-    case 1: finder.RequiredColour = 12; break;
-    case 2: finder.RequiredColour = 10; break;
+    case 1:
+      finder.RequiredColour = 12;
+      break;
+    case 2:
+      finder.RequiredColour = 10;
+      break;
     case kBrokenSwing:
       s.ColourCode = 0;
       ColourNameLookup(game);
@@ -78,13 +81,19 @@ void ApplySurprise(Game& game, int code) {
       s.SurpriseLine2 = "You must spin " + s.ColourName + kind.line2;
       s.SurpriseColour2 = s.ColourCode;
       break;
-    case 7: case 8: case 9: case 10: case 11: case 12:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
       finder.Score = static_cast<int16_t>(finder.Score + 2 * s.MoveDistance);
       break;
     case kGhost:
       finder.Score = static_cast<int16_t>(finder.Score - 2 * s.MoveDistance);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -85,7 +85,8 @@ bool SplitFields(std::string_view line, std::vector<std::string>& fields) {
       i = line.find(',', close + 1);
     } else {
       const std::size_t comma = line.find(',', i);
-      field = std::string(line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
+      field = std::string(
+          line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
       const std::size_t end = field.find_last_not_of(' ');
       field.erase(end == std::string::npos ? 0 : end + 1);
       i = comma;
@@ -128,7 +129,8 @@ int ParseEntry(const std::string& line, TopEntry& entry) {
 void ReadTable(Files& files, TopTenTable& table) {
   try {
     BinaryFile file(files, table.TopFile);
-    std::string data(static_cast<std::size_t>(std::min<uint64_t>(file.Size(), kMaxFileBytes)), '\0');
+    std::string data(static_cast<std::size_t>(std::min<uint64_t>(file.Size(), kMaxFileBytes)),
+                     '\0');
     data.resize(file.ReadAt(0, data.data(), data.size()));
     const std::vector<std::string> lines = SplitLines(data);
     for (int i = kBest; i >= 1; --i) {
@@ -226,8 +228,8 @@ void MakeStorable(std::string& name) {
 }  // namespace
 
 std::string FormatTopLine(const TopEntry& entry) {
-  return LeftField(entry.TopName, 15) + "  Score " + NumberField(entry.TopScore, 3) + "   Players " +
-         NumberField(entry.TopPlayers, 1) + "   " + LeftField(entry.TopDate, 7);
+  return LeftField(entry.TopName, 15) + "  Score " + NumberField(entry.TopScore, 3) +
+         "   Players " + NumberField(entry.TopPlayers, 1) + "   " + LeftField(entry.TopDate, 7);
 }
 
 void TopTenBox(modules::Utility& util, InputState& input, float sound_level, TopTenTable& table,
@@ -255,7 +257,8 @@ void TopTenBox(modules::Utility& util, InputState& input, float sound_level, Top
 
   Colour(screen, 13);
   screen.SetCursorVisible(false);
-  for (int i = kBest; i >= 1; --i) PrintAt(screen, 6 + kBest - i, 8, FormatTopLine(entries[static_cast<std::size_t>(i)]));
+  for (int i = kBest; i >= 1; --i)
+    PrintAt(screen, 6 + kBest - i, 8, FormatTopLine(entries[static_cast<std::size_t>(i)]));
 
   Colour(screen, 14);
   PrintAt(screen, 17, 8, "Best current score:    " + NumberField(run_best, 3));

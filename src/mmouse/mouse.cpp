@@ -25,8 +25,10 @@ void Mouse::MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
 void Mouse::MouseInit(int16_t& present) {
   // Calling into an empty vector would jump to address 0 on the PC: look before calling.
   MouseDriver& driver = machine_.mouse();
-  const uint16_t offset = static_cast<uint16_t>(driver.PeekByte(0, 0xCC) | (driver.PeekByte(0, 0xCD) << 8));
-  const uint16_t segment = static_cast<uint16_t>(driver.PeekByte(0, 0xCE) | (driver.PeekByte(0, 0xCF) << 8));
+  const uint16_t offset =
+      static_cast<uint16_t>(driver.PeekByte(0, 0xCC) | (driver.PeekByte(0, 0xCD) << 8));
+  const uint16_t segment =
+      static_cast<uint16_t>(driver.PeekByte(0, 0xCE) | (driver.PeekByte(0, 0xCF) << 8));
   if ((segment == 0 && offset == 0) || driver.PeekByte(segment, offset) == kIretOpcode) {
     present = 0;
     return;

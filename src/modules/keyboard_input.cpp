@@ -12,11 +12,24 @@ void Utility::PollKey(std::string& key_text, int16_t& key_code, int16_t& key_cha
       int16_t left = 0, middle = 0, right = 0, buttons = 0;
       mouse_.MouseClick(left, middle, right, buttons);
       switch (buttons) {
-        case 1: key_code = key::kEnter; key_char = 'Y'; break;
-        case 2: key_code = key::kSpace; key_char = 'N'; break;
-        case 3: key_code = key::kEsc; key_char = key::kEsc; break;
-        case 4: key_code = key::kEnter; key_char = 'X'; break;
-        default: break;
+        case 1:
+          key_code = key::kEnter;
+          key_char = 'Y';
+          break;
+        case 2:
+          key_code = key::kSpace;
+          key_char = 'N';
+          break;
+        case 3:
+          key_code = key::kEsc;
+          key_char = key::kEsc;
+          break;
+        case 4:
+          key_code = key::kEnter;
+          key_char = 'X';
+          break;
+        default:
+          break;
       }
       key_text = std::string(1, static_cast<char>(key_char));
     }
@@ -68,7 +81,8 @@ void Utility::AskYesNo(std::string& answer, int16_t& key_char, int16_t& key_code
   int16_t digit = 0;
   for (;;) {
     PollKey(answer, key_code, key_char, digit);
-    if (key_char == 'N' || key_char == 'Y' || key_code == key::kEnter || key_code == key::kEsc) break;
+    if (key_char == 'N' || key_char == 'Y' || key_code == key::kEnter || key_code == key::kEsc)
+      break;
     machine_.Idle();
   }
   answer = std::string(1, static_cast<char>(key_char));

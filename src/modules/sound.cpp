@@ -21,9 +21,9 @@ void Utility::Warble(float sound) {
   struct Tone {
     double hz, ticks;
   };
-  static constexpr Tone kAlert[] = {{2700, 0.1},      {kSilentHz, 0.3}, {2000, 1.2}, {kSilentHz, 0.7},
-                                    {2500, 1.2},      {kSilentHz, 0.7}, {2000, 1.2}, {kSilentHz, 0.7},
-                                    {2500, 1.2},      {kSilentHz, 0.7}};
+  static constexpr Tone kAlert[] = {{2700, 0.1}, {kSilentHz, 0.3}, {2000, 1.2}, {kSilentHz, 0.7},
+                                    {2500, 1.2}, {kSilentHz, 0.7}, {2000, 1.2}, {kSilentHz, 0.7},
+                                    {2500, 1.2}, {kSilentHz, 0.7}};
   for (const Tone& tone : kAlert) machine_.speaker().Sound(tone.hz, tone.ticks);
 }
 

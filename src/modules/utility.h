@@ -18,8 +18,8 @@ namespace tob::modules {
 
 // Key codes of the extended keys (255 + scan code).
 namespace key {
-inline constexpr int16_t kHome = 326, kUp = 327, kLeft = 330, kRight = 332, kEnd = 334,
-                         kDown = 335, kIns = 337, kDel = 338;
+inline constexpr int16_t kHome = 326, kUp = 327, kLeft = 330, kRight = 332, kEnd = 334, kDown = 335,
+                         kIns = 337, kDel = 338;
 inline constexpr int16_t kBackspace = 8, kTab = 9, kCtrlEnter = 10, kEnter = 13, kEsc = 27,
                          kSpace = 32;
 inline constexpr int16_t kNothing = 95;  // KeyChar after a poll that found nothing ("_")

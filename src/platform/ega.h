@@ -7,7 +7,7 @@ inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 350;
 inline constexpr int kPageCount = 2;
 inline constexpr int kTextRows = 25;
-inline constexpr int kCellWidth = 8;   // a text cell of the graphics screen
+inline constexpr int kCellWidth = 8;  // a text cell of the graphics screen
 inline constexpr int kCellHeight = 14;
 
 // The mode's own height-to-width ratio for a round circle on a 4:3 monitor showing 640 x 350.

@@ -8,9 +8,9 @@
 namespace tob {
 
 enum ErrorCode : int {
-  kIllegalFunctionCall = 5,   // e.g. a screen mode the display does not have
-  kSubscriptOutOfRange = 9,   // a table too small for what was read into it
-  kTypeMismatch = 13,         // a number field that is not a number
+  kIllegalFunctionCall = 5,  // e.g. a screen mode the display does not have
+  kSubscriptOutOfRange = 9,  // a table too small for what was read into it
+  kTypeMismatch = 13,        // a number field that is not a number
   kBadFileNumber = 52,
   kFileNotFound = 53,
   kBadFileMode = 54,

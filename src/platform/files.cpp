@@ -26,17 +26,20 @@ constexpr char kCtrlZ = 0x1A;
 int CodeForErrno(int err) {
   switch (err) {
     case ENOENT:
-    case ENOTDIR: return kPathNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return kPermissionDenied;
+    case EISDIR:
+      return kPermissionDenied;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
       return kDiskFull;
-    default: return kDeviceIoError;
+    default:
+      return kDeviceIoError;
   }
 }
 
@@ -61,10 +64,16 @@ bool ParseNumber(std::string_view text, double& out) {
   std::string clean;
   if (i < n && (text[i] == '+' || text[i] == '-')) clean.push_back(text[i++]);
   std::size_t digits = 0;
-  while (i < n && text[i] >= '0' && text[i] <= '9') { clean.push_back(text[i++]); ++digits; }
+  while (i < n && text[i] >= '0' && text[i] <= '9') {
+    clean.push_back(text[i++]);
+    ++digits;
+  }
   if (i < n && text[i] == '.') {
     clean.push_back(text[i++]);
-    while (i < n && text[i] >= '0' && text[i] <= '9') { clean.push_back(text[i++]); ++digits; }
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+      clean.push_back(text[i++]);
+      ++digits;
+    }
   }
   if (digits == 0) return false;
   if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
@@ -72,7 +81,10 @@ bool ParseNumber(std::string_view text, double& out) {
     ++i;
     if (i < n && (text[i] == '+' || text[i] == '-')) clean.push_back(text[i++]);
     std::size_t exp_digits = 0;
-    while (i < n && text[i] >= '0' && text[i] <= '9') { clean.push_back(text[i++]); ++exp_digits; }
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+      clean.push_back(text[i++]);
+      ++exp_digits;
+    }
     if (exp_digits == 0) return false;
   }
   if (i != n) return false;
@@ -87,7 +99,8 @@ bool ParseNumber(std::string_view text, double& out) {
 
 // --- Files ----------------------------------------------------------------------------------
 
-Files::Files(std::filesystem::path folder, Trace* trace) : folder_(std::move(folder)), trace_(trace) {}
+Files::Files(std::filesystem::path folder, Trace* trace)
+    : folder_(std::move(folder)), trace_(trace) {}
 
 std::filesystem::path Files::Resolve(std::string_view name) const {
   if (name.empty() || name == "." || name == ".." ||
@@ -99,7 +112,8 @@ std::filesystem::path Files::Resolve(std::string_view name) const {
   // The game names its files in capitals, as DOS did; a copy unpacked in another case still
   // belongs to it.
   std::string wanted = Upper(name);
-  for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
+       it.increment(ec)) {
     if (Upper(it->path().filename().string()) == wanted) return it->path();
   }
   return exact;
@@ -195,7 +209,8 @@ double FieldReader::ReadNumber() {
 
 int16_t FieldReader::ReadInt16() {
   double value = ReadNumber();
-  if (!(value >= -32768.5 && value <= 32767.5)) throw MachineError(kTypeMismatch, "number out of range");
+  if (!(value >= -32768.5 && value <= 32767.5))
+    throw MachineError(kTypeMismatch, "number out of range");
   int rounded = RoundHalfEven(value);
   if (rounded < -32768 || rounded > 32767) throw MachineError(kTypeMismatch, "number out of range");
   return static_cast<int16_t>(rounded);
@@ -251,8 +266,10 @@ void FieldWriter::WriteNumber(double value) {
     std::snprintf(buf, sizeof buf, "%.7G", value);
     text = buf;
     // BASIC prints no zero before the point: .5 and -.5.
-    if (text.rfind("0.", 0) == 0) text.erase(0, 1);
-    else if (text.rfind("-0.", 0) == 0) text.erase(1, 1);
+    if (text.rfind("0.", 0) == 0)
+      text.erase(0, 1);
+    else if (text.rfind("-0.", 0) == 0)
+      text.erase(1, 1);
   }
   std::fwrite(text.data(), 1, text.size(), file_);
 }

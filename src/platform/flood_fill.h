@@ -1,7 +1,7 @@
 #pragma once
 // The scanline region fill behind Screen::FloodFill and Screen::TiledFill.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -11,10 +11,10 @@ namespace tob {
 
 // Working memory of a fill, kept by the screen so that a fill allocates nothing after the first.
 struct FillScratch {
-  std::vector<uint8_t> blocked;   // one per pixel: border, or already filled by this fill
-  std::vector<uint32_t> row_fill; // the fill that last set up each row of `blocked`
-  uint32_t fill = 0;              // number of the current fill
-  std::vector<int32_t> pending;   // seeds still to extend, as y * width + x
+  std::vector<uint8_t> blocked;    // one per pixel: border, or already filled by this fill
+  std::vector<uint32_t> row_fill;  // the fill that last set up each row of `blocked`
+  uint32_t fill = 0;               // number of the current fill
+  std::vector<int32_t> pending;    // seeds still to extend, as y * width + x
 };
 
 namespace fill_detail {

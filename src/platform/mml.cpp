@@ -19,14 +19,22 @@ constexpr int kMaxDots = 8;
 // Letters' semitones above C within an octave.
 int Semitone(char letter) {
   switch (letter) {
-    case 'C': return 0;
-    case 'D': return 2;
-    case 'E': return 4;
-    case 'F': return 5;
-    case 'G': return 7;
-    case 'A': return 9;
-    case 'B': return 11;
-    default: return -1;
+    case 'C':
+      return 0;
+    case 'D':
+      return 2;
+    case 'E':
+      return 4;
+    case 'F':
+      return 5;
+    case 'G':
+      return 7;
+    case 'A':
+      return 9;
+    case 'B':
+      return 11;
+    default:
+      return -1;
   }
 }
 
@@ -105,7 +113,8 @@ void ParseMml(std::string_view text, MmlState& state, std::vector<MmlItem>& out)
       const int dots = in.Dots();
       if ((length && !InRange(length, 1, 64)) || dots > kMaxDots) continue;
       const int n = 12 * state.octave + semitone + 1;
-      out.push_back(Note(state, NoteHz(n), Duration(state, length ? int(*length) : state.length, dots)));
+      out.push_back(
+          Note(state, NoteHz(n), Duration(state, length ? int(*length) : state.length, dots)));
       continue;
     }
     switch (c) {
@@ -136,7 +145,8 @@ void ParseMml(std::string_view text, MmlState& state, std::vector<MmlItem>& out)
       case 'P': {
         const auto n = in.Number();
         const int dots = in.Dots();
-        if (InRange(n, 1, 64) && dots <= kMaxDots) out.push_back(Rest(Duration(state, int(*n), dots)));
+        if (InRange(n, 1, 64) && dots <= kMaxDots)
+          out.push_back(Rest(Duration(state, int(*n), dots)));
         break;
       }
       case 'T': {

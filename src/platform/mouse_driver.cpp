@@ -24,11 +24,16 @@ uint8_t MouseDriver::PeekByte(uint16_t segment, uint16_t offset) const {
   uint16_t seg = has_target ? kTargetSegment : 0;
   uint16_t off = has_target ? kTargetOffset : 0;
   switch (linear) {
-    case 0xCC: return static_cast<uint8_t>(off & 0xFF);
-    case 0xCD: return static_cast<uint8_t>(off >> 8);
-    case 0xCE: return static_cast<uint8_t>(seg & 0xFF);
-    case 0xCF: return static_cast<uint8_t>(seg >> 8);
-    default: break;
+    case 0xCC:
+      return static_cast<uint8_t>(off & 0xFF);
+    case 0xCD:
+      return static_cast<uint8_t>(off >> 8);
+    case 0xCE:
+      return static_cast<uint8_t>(seg & 0xFF);
+    case 0xCF:
+      return static_cast<uint8_t>(seg >> 8);
+    default:
+      break;
   }
   if (has_target && linear == (static_cast<uint32_t>(seg) << 4) + off)
     return vector_ == MouseVector::kIret ? kIretOpcode : kFarJumpOpcode;

@@ -58,7 +58,8 @@ void Screen::SetGraphicsMode(int drawn_page, int shown_page) {
 
 void Screen::SetTextMode(int columns) {
   if (columns != 40 && columns != 80)
-    throw MachineError(kIllegalFunctionCall, "no text mode with " + std::to_string(columns) + " columns");
+    throw MachineError(kIllegalFunctionCall,
+                       "no text mode with " + std::to_string(columns) + " columns");
   mode_ = columns == 40 ? ScreenMode::kText40 : ScreenMode::kText80;
   drawn_ = 0;
   shown_ = 0;
@@ -168,8 +169,10 @@ int64_t WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
     }
     int64_t major = major0 + step * i;
     int64_t minor = minor0 + offset;
-    if (x_major) plot(i, major, minor);
-    else plot(i, minor, major);
+    if (x_major)
+      plot(i, major, minor);
+    else
+      plot(i, minor, major);
   }
   return n + 1;
 }
@@ -178,7 +181,8 @@ bool StyleBit(uint16_t style, int64_t index) { return (style >> (15 - index % 16
 
 }  // namespace
 
-int64_t Screen::StyledLine(int x1, int y1, int x2, int y2, int colour, uint16_t style, int64_t phase) {
+int64_t Screen::StyledLine(int x1, int y1, int x2, int y2, int colour, uint16_t style,
+                           int64_t phase) {
   return WalkLine(x1, y1, x2, y2, [&](int64_t i, int64_t x, int64_t y) {
     if (!StyleBit(style, phase + i)) return;
     if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
@@ -221,7 +225,8 @@ void Screen::HorizontalRun(int64_t xa, int64_t xb, int64_t y, int colour) {
   xa = std::max<int64_t>(xa, 0);
   xb = std::min<int64_t>(xb, kScreenWidth - 1);
   if (xa > xb) return;
-  std::memset(&pages_[drawn_][y * kScreenWidth + xa], colour & 15, static_cast<size_t>(xb - xa + 1));
+  std::memset(&pages_[drawn_][y * kScreenWidth + xa], colour & 15,
+              static_cast<size_t>(xb - xa + 1));
 }
 
 void Screen::Ellipse(int cx, int cy, double radius, int colour, double aspect) {
@@ -307,7 +312,8 @@ void Screen::PutGlyph(int row, int col, uint8_t ch) {
   shadow_[drawn_][index] = cell;
   const uint8_t* glyph = Cp437Glyph8x14(ch);
   auto on = static_cast<uint8_t>(fg_ & 15);
-  uint8_t* base = pages_[drawn_].data() + (row - 1) * kCellHeight * kScreenWidth + (col - 1) * kCellWidth;
+  uint8_t* base =
+      pages_[drawn_].data() + (row - 1) * kCellHeight * kScreenWidth + (col - 1) * kCellWidth;
   for (int gy = 0; gy < kCellHeight; ++gy) {
     uint8_t bits = glyph[gy];
     uint8_t* line = base + gy * kScreenWidth;
@@ -371,7 +377,8 @@ std::string Screen::RowText(int page, int row) const {
   if (row < 1 || row > kTextRows) return text;
   int columns = text_columns();
   text.reserve(columns);
-  for (int col = 1; col <= columns; ++col) text.push_back(static_cast<char>(CharAt(page, row, col)));
+  for (int col = 1; col <= columns; ++col)
+    text.push_back(static_cast<char>(CharAt(page, row, col)));
   return text;
 }
 
@@ -416,7 +423,8 @@ void Screen::RenderRgb(uint32_t* out, bool cursor_on) const {
     const Cell& cell = text_cells_[(row_ - 1) * kTextColumns + (col_ - 1)];
     uint32_t colour = rgb[cell.fg & 15];
     for (int gy = start; gy <= end; ++gy) {
-      uint32_t* line = out + ((row_ - 1) * kCellHeight + gy) * kScreenWidth + (col_ - 1) * kCellWidth * scale;
+      uint32_t* line =
+          out + ((row_ - 1) * kCellHeight + gy) * kScreenWidth + (col_ - 1) * kCellWidth * scale;
       for (int gx = 0; gx < kCellWidth * scale; ++gx) line[gx] = colour;
     }
   }

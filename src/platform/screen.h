@@ -86,9 +86,9 @@ class Screen {
 
   // --- Text shadow: the character last printed in each cell -----------------------------------
   // Graphics mode: per page. Text modes: the text screen (page argument ignored).
-  int CharAt(int page, int row, int col) const;  // byte value; 32 for a never-written cell
+  int CharAt(int page, int row, int col) const;    // byte value; 32 for a never-written cell
   int ColourAt(int page, int row, int col) const;  // foreground of the last print there
-  std::string RowText(int page, int row) const;  // all columns of the row
+  std::string RowText(int page, int row) const;    // all columns of the row
   std::string ShownRowText(int row) const;
 
   // --- Presentation --------------------------------------------------------------------------
@@ -110,7 +110,7 @@ class Screen {
   // Draws a styled line whose pattern starts at bit `phase`; returns its length in pixels.
   int64_t StyledLine(int x1, int y1, int x2, int y2, int colour, uint16_t style, int64_t phase);
   void HorizontalRun(int64_t xa, int64_t xb, int64_t y, int colour);  // clipped
-  const Cell* ShadowCell(int page, int row, int col) const;  // null outside
+  const Cell* ShadowCell(int page, int row, int col) const;           // null outside
 
   Trace* trace_;
   bool has_graphics_ = true;
@@ -121,7 +121,7 @@ class Screen {
   std::array<uint8_t, 16> palette_{};
   std::array<std::vector<uint8_t>, kPageCount> pages_;
   std::array<std::vector<Cell>, kPageCount> shadow_;  // 25 x 80 per page
-  std::vector<Cell> text_cells_;                        // 25 x 80 (40 used in text40)
+  std::vector<Cell> text_cells_;                      // 25 x 80 (40 used in text40)
   int row_ = 1;
   int col_ = 1;
   int fg_ = 7;

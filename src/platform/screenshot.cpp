@@ -11,7 +11,8 @@ bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::s
   Screen& screen = machine.screen();
   screen.RenderRgb(rgb.data(), screen.cursor_visible());
   MouseDriver& mouse = machine.mouse();
-  if (mouse.installed() && mouse.pointer_visible()) DrawPointerArrow(rgb.data(), mouse.x(), mouse.y());
+  if (mouse.installed() && mouse.pointer_visible())
+    DrawPointerArrow(rgb.data(), mouse.x(), mouse.y());
   return WritePng(path, rgb.data(), kScreenWidth, kScreenHeight, error);
 }
 

@@ -24,7 +24,8 @@ Speaker::Speaker(std::function<double()> now, std::function<void()> idle, Trace*
 
 int Speaker::Pending() const {
   const double now = Now();
-  return static_cast<int>(std::count_if(starts_.begin(), starts_.end(), [now](double s) { return s > now; }));
+  return static_cast<int>(
+      std::count_if(starts_.begin(), starts_.end(), [now](double s) { return s > now; }));
 }
 
 void Speaker::Sound(double hz, double ticks) {
@@ -63,7 +64,8 @@ void Speaker::Play(std::string_view text) {
       background = item.kind == MmlItem::kModeBackground;
       continue;
     }
-    if (Schedule(item, item.hz, (item.sound_seconds + item.silent_seconds) * kTicksPerSecond, background) &&
+    if (Schedule(item, item.hz, (item.sound_seconds + item.silent_seconds) * kTicksPerSecond,
+                 background) &&
         !background) {
       hold_until = queue_end_;
     }
@@ -71,7 +73,8 @@ void Speaker::Play(std::string_view text) {
   while (idle_ && Now() < hold_until) idle_();
 }
 
-bool Speaker::Schedule(const MmlItem& item, double traced_hz, double traced_ticks, bool background) {
+bool Speaker::Schedule(const MmlItem& item, double traced_hz, double traced_ticks,
+                       bool background) {
   if (!std::isfinite(item.sound_seconds + item.silent_seconds)) return false;
   if (background) {
     // A full buffer holds the program until its oldest note has started.

@@ -51,7 +51,9 @@ class Speaker {
   Speaker(std::function<double()> now, std::function<void()> idle, Trace* trace = nullptr);
 
   // The audio backend listens to every tone as it is scheduled.
-  void SetListener(std::function<void(const ToneEvent&)> listener) { listener_ = std::move(listener); }
+  void SetListener(std::function<void(const ToneEvent&)> listener) {
+    listener_ = std::move(listener);
+  }
 
   // A tone of hz for ticks of 1/18.2 s; 32000 Hz and above is silent; 0 ticks stops the tone
   // that is sounding and empties the queue.

@@ -27,7 +27,8 @@ std::string Entry(const std::string& title, const std::vector<Record>& records,
 
 std::vector<Record> Ramp(int n) {
   std::vector<Record> r;
-  for (int i = 1; i <= n; ++i) r.push_back(Record{static_cast<int16_t>(i), static_cast<int16_t>(-i)});
+  for (int i = 1; i <= n; ++i)
+    r.push_back(Record{static_cast<int16_t>(i), static_cast<int16_t>(-i)});
   return r;
 }
 
@@ -56,7 +57,8 @@ class DrawingFileTest : public ::testing::Test {
 TEST_F(DrawingFileTest, ReadsHeaderAndRecordsWhateverTheLineLayout) {
   const std::vector<Record> records = Ramp(23);
   std::string one_per_line = "Title\r\n23\r\n2\r\n3\r\n4\r\n\"note\"\r\n\"Name, with comma\"\r\n";
-  for (const Record& r : records) one_per_line += std::to_string(r.x) + "," + std::to_string(r.y) + "\r\n";
+  for (const Record& r : records)
+    one_per_line += std::to_string(r.x) + "," + std::to_string(r.y) + "\r\n";
   one_per_line += "-30\r\n-30\r\n<END>\r\n";
   const std::string layouts[] = {Entry("Title", records, "Name, with comma"), one_per_line};
   for (const std::string& text : layouts) {
@@ -160,13 +162,26 @@ TEST(PictureSlotForName, ComparesTheFirstTenCharactersExactly) {
     const char* name;
     int slot;
   } cases[] = {
-      {"Broken Red Wagon", 1}, {"Umbrella Day", 2},  {"Broken Swing", 3},
-      {"Too cold outside", 4}, {"Mud Puddle", 5},    {"Skunk Blocks the way", 6},
-      {"Toberick's Castle", 7}, {"Four Leaf Clover", 8}, {"Lucky Rabbit foot", 9},
-      {"RainBow", 10},         {"Lucky Hors", 11},   {"Lucky Horse shoe, any tail", 11},
-      {"Lucky Penny", 12},     {"Ghost", 13},
-      {"Ghosts", 0},           {"RainBows", 0},      {"Rainbow", 0},
-      {"Four Leaf", 0},        {"broken red wagon", 0}, {"Gho", 0},
+      {"Broken Red Wagon", 1},
+      {"Umbrella Day", 2},
+      {"Broken Swing", 3},
+      {"Too cold outside", 4},
+      {"Mud Puddle", 5},
+      {"Skunk Blocks the way", 6},
+      {"Toberick's Castle", 7},
+      {"Four Leaf Clover", 8},
+      {"Lucky Rabbit foot", 9},
+      {"RainBow", 10},
+      {"Lucky Hors", 11},
+      {"Lucky Horse shoe, any tail", 11},
+      {"Lucky Penny", 12},
+      {"Ghost", 13},
+      {"Ghosts", 0},
+      {"RainBows", 0},
+      {"Rainbow", 0},
+      {"Four Leaf", 0},
+      {"broken red wagon", 0},
+      {"Gho", 0},
       {"", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(PictureSlotForName(c.name), c.slot) << c.name;
@@ -178,10 +193,9 @@ std::string FourEntries() {
 }
 
 TEST_F(DrawingFileTest, PicturesGoToTheirSlotsAndUnmatchedNamesFollowTheLastMatch) {
-  FieldReader& file = Open(Entry("Nameless first", Ramp(2), "Nobody") +
-                           Entry("Ghost", Ramp(3), "Ghost") +
-                           Entry("Stray", Ramp(4), "Ghostly") +
-                           Entry("Penny", Ramp(5), "Lucky Penny", 9, 8));
+  FieldReader& file =
+      Open(Entry("Nameless first", Ramp(2), "Nobody") + Entry("Ghost", Ramp(3), "Ghost") +
+           Entry("Stray", Ramp(4), "Ghostly") + Entry("Penny", Ramp(5), "Lucky Penny", 9, 8));
   PictureLibrary pictures;
   DrawingDefaults defaults;
   std::vector<int> slots;
@@ -199,8 +213,8 @@ TEST_F(DrawingFileTest, PicturesGoToTheirSlotsAndUnmatchedNamesFollowTheLastMatc
 
 TEST_F(DrawingFileTest, WholeFileTakesTheBoxSizeOfItsLastEntry) {
   DrawingDefaults defaults;
-  auto entries = ReadWholeDrawingFile(Open(FourEntries() + Entry("G", Ramp(1), "Ghost", 11, 12)),
-                                      defaults);
+  auto entries =
+      ReadWholeDrawingFile(Open(FourEntries() + Entry("G", Ramp(1), "Ghost", 11, 12)), defaults);
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[4].slot, 13);
   EXPECT_EQ(entries[0].records.size(), 13u);

@@ -60,9 +60,20 @@ TEST_F(PlotTest, BrushShapesDrawTheirElementsAndSizeThreeUsesTheThreshold) {
     Offsets offsets;
   } cases[] = {
       {1, 3, {{-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, 0}}},  // a plus sign: (1, 1) fails 1.1
-      {1, 1, {{0, 0}}},                                      // r2 = 0.21 keeps only the middle
-      {1, 4, {{-2, 0}, {-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0},
-              {1, 1}, {2, 0}}},
+      {1, 1, {{0, 0}}},                                    // r2 = 0.21 keeps only the middle
+      {1,
+       4,
+       {{-2, 0},
+        {-1, -1},
+        {-1, 0},
+        {-1, 1},
+        {0, -1},
+        {0, 0},
+        {0, 1},
+        {1, -1},
+        {1, 0},
+        {1, 1},
+        {2, 0}}},
       {6, 1, {{0, 0}}},
       {6, 2, {{-1, -1}, {-1, 0}, {0, -1}, {0, 0}}},
       {7, 2, {{-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, 0}}},
@@ -221,8 +232,8 @@ TEST_F(PlotTest, HugeBrushesFarFromTheScreenFinishAtOnce) {
 }
 
 TEST_F(PlotTest, LongLinesThroughTheScreenKeepTheirVisiblePart) {
-  Plot({At(0, 175), Cmd(32, 1), At(32000, 175), Cmd(32, 1), At(320, 0), Cmd(32, 1),
-        At(320, 32000)});
+  Plot(
+      {At(0, 175), Cmd(32, 1), At(32000, 175), Cmd(32, 1), At(320, 0), Cmd(32, 1), At(320, 32000)});
   want().Line(0, 175, 639, 175, 15);
   want().Line(320, 0, 320, 349, 15);
   EXPECT_EQ(Differences(), 0);

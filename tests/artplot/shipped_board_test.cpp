@@ -191,7 +191,8 @@ TEST_F(ShippedDrawing, SquaresFormOneNetworkWithEveryColourNearby) {
 // The game blanks a legend box by filling from its seed with 2 bounded by 2: the box must be
 // one patch of its colour with nothing but background around it, on the board and on the title
 // screen, where the setup blanks the colours the players take.
-class LegendBoxes : public ShippedDrawing, public ::testing::WithParamInterface<std::vector<int>> {};
+class LegendBoxes : public ShippedDrawing,
+                    public ::testing::WithParamInterface<std::vector<int>> {};
 
 TEST_P(LegendBoxes, StandAloneOnTheBackground) {
   for (int entry : GetParam()) PlotEntry(entry);
@@ -228,7 +229,8 @@ TEST_F(ShippedDrawing, SpinnerCornerAndPromptRowsArePlainBackground) {
     for (int x = 562; x <= 612; ++x) ASSERT_EQ(At(x, y), 2) << "spinner area " << x << "," << y;
   }
   for (int y = 322; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) ASSERT_EQ(At(x, y), 2) << "prompt rows " << x << "," << y;
+    for (int x = 0; x < kScreenWidth; ++x)
+      ASSERT_EQ(At(x, y), 2) << "prompt rows " << x << "," << y;
   }
 }
 
@@ -271,8 +273,8 @@ TEST_F(ShippedDrawing, OverlaysKeepToTheirPlaces) {
   for (int y = 0; y < kScreenHeight; ++y) {
     if (!(y >= 126 && y <= 139) && y < 322) continue;
     for (int x = 32; x < kScreenWidth; ++x) {
-      ASSERT_EQ(At(x, y), Before(x, y)) << "title art on the version line or the prompts at " << x
-                                        << "," << y;
+      ASSERT_EQ(At(x, y), Before(x, y))
+          << "title art on the version line or the prompts at " << x << "," << y;
     }
   }
   Restore();

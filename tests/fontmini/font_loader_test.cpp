@@ -8,12 +8,14 @@ namespace {
 RasterFont FontOfHeight(int height) { return PatternFont(65, 70, height); }
 
 // FONT resources of the given heights, with the given resource ids, after other types.
-std::vector<uint8_t> FileWithTypes(const std::vector<int>& heights, const std::vector<uint16_t>& ids) {
+std::vector<uint8_t> FileWithTypes(const std::vector<int>& heights,
+                                   const std::vector<uint16_t>& ids) {
   NeResourceType names{0x800F, {NeResource{0x8001, 0x0C50, {1, 2, 3, 4, 5, 6}}}};
   NeResourceType directory{kFontDirectoryType, {NeResource{0x8001, 0x0C50, {0, 0}}}};
   NeResourceType fonts{kFontResourceType, {}};
   for (std::size_t i = 0; i < heights.size(); ++i) {
-    fonts.resources.push_back(NeResource{ids[i], 0x1C30, BuildFontResource(FontOfHeight(heights[i]))});
+    fonts.resources.push_back(
+        NeResource{ids[i], 0x1C30, BuildFontResource(FontOfHeight(heights[i]))});
   }
   NeResourceType trailing{0x8006, {NeResource{0x8001, 0x0C50, {9, 9}}}};
   return BuildNeFile("TEST", "test", {names, directory, fonts, trailing});
@@ -175,8 +177,7 @@ const HostileCase kHostile[] = {
     {"first character after the last", [](auto& f) { f[Layout(f).font_start + 95] = 200; }, 1,
      "first character"},
     {"default character outside", [](auto& f) { f[Layout(f).font_start + 97] = 6; }, 1, "default"},
-    {"negative height", [](auto& f) { Poke16(f, Layout(f).font_start + 88, 0xFFFE); }, 1,
-     "height"},
+    {"negative height", [](auto& f) { Poke16(f, Layout(f).font_start + 88, 0xFFFE); }, 1, "height"},
     {"a slot the file does not have", [](auto&) {}, 2, "no font 2"},
     {"a negative slot", [](auto&) {}, -3, "no font -3"},
 };

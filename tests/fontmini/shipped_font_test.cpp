@@ -67,7 +67,8 @@ TEST_F(ShippedFont, EveryVisibleCharacterShowsInTheGamesSlots) {
       End(std::string(1, static_cast<char>(c)), slot, 0, 0);
       bool inked = false;
       for (int y = 0; y < 30 && !inked; ++y) {
-        for (int x = 0; x < 30 && !inked; ++x) inked = headless.machine.screen().GetPixel(x, y) != 0;
+        for (int x = 0; x < 30 && !inked; ++x)
+          inked = headless.machine.screen().GetPixel(x, y) != 0;
       }
       EXPECT_TRUE(inked) << "slot " << slot << " character " << c;
     }
@@ -76,7 +77,8 @@ TEST_F(ShippedFont, EveryVisibleCharacterShowsInTheGamesSlots) {
 
 TEST_F(ShippedFont, WinnersLineFitsTheScreen) {
   for (const char* name : {"WWWWWWWWWWWWWWW", "MMMMMMMMMMMMMMM", "Prince Toberick"}) {
-    const auto [x, y] = End(std::string("CONGRATULATIONS  ") + name + ".  You're the winner!", 5, 10, 325);
+    const auto [x, y] =
+        End(std::string("CONGRATULATIONS  ") + name + ".  You're the winner!", 5, 10, 325);
     EXPECT_LE(x, 640) << name;
     EXPECT_LE(y, 350) << name;
   }
@@ -86,18 +88,30 @@ TEST_F(ShippedFont, WinnersLineFitsTheScreen) {
 TEST_F(ShippedFont, SurpriseLinesFitTheWindow) {
   // The window's inside runs to about x = 518; the name line is shown with a long everyday name.
   const char* lines[] = {
-      "Your wagon has a broken wheel !",          "You must spin RED to fix it.",
-      "It's raining !  Too wet outside to play.", "You must spin BLUE to clear the sky.",
-      "Sorry Christopher Lee !  Your swing broke.", "You must spin PURPLE to fix it.",
-      "It's too cold outside to play !",          "You'll have to skip a turn.",
-      "There's a big puddle in the way !",        "There's a Skunk in your way !",
-      "You'll have to wait one turn.",            "You found King Toberick's castle !",
-      "You have two extra turns.",                "You've found a four leaf clover !",
-      "You get an extra turn.",                   "You've found a lucky rabbit's foot !",
-      "You've found a beautiful rainbow !",       "That's worth an extra turn.",
-      "You have found a lucky horse shoe !",      "An extra turn is your reward.",
-      "You have found a lucky penny !",           "You've earned an extra turn.",
-      "You have disturbed a ghost !",             "It has popped you to a new square.",
+      "Your wagon has a broken wheel !",
+      "You must spin RED to fix it.",
+      "It's raining !  Too wet outside to play.",
+      "You must spin BLUE to clear the sky.",
+      "Sorry Christopher Lee !  Your swing broke.",
+      "You must spin PURPLE to fix it.",
+      "It's too cold outside to play !",
+      "You'll have to skip a turn.",
+      "There's a big puddle in the way !",
+      "There's a Skunk in your way !",
+      "You'll have to wait one turn.",
+      "You found King Toberick's castle !",
+      "You have two extra turns.",
+      "You've found a four leaf clover !",
+      "You get an extra turn.",
+      "You've found a lucky rabbit's foot !",
+      "You've found a beautiful rainbow !",
+      "That's worth an extra turn.",
+      "You have found a lucky horse shoe !",
+      "An extra turn is your reward.",
+      "You have found a lucky penny !",
+      "You've earned an extra turn.",
+      "You have disturbed a ghost !",
+      "It has popped you to a new square.",
   };
   for (const char* line : lines) EXPECT_LE(End(line, 4, 108, 78).first, 518) << line;
 }

@@ -11,7 +11,9 @@ using Pixels = std::vector<std::pair<int, int>>;
 
 // In the order SetPixels() lists them: row by row, left to right.
 void SortByRow(Pixels& p) {
-  std::sort(p.begin(), p.end(), [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+  std::sort(p.begin(), p.end(), [](auto a, auto b) {
+    return std::pair(a.second, a.first) < std::pair(b.second, b.first);
+  });
 }
 
 // Slots 1..5; slot n covers 32..255 with n-dependent heights so a test can tell them apart.
@@ -88,7 +90,8 @@ TEST_F(TextDrawing, ClearBitsKeepTheBackground) {
   Draw("A", 10, 10);
   const RasterGlyph g = PatternGlyph('A', WidthOf('A'), kHeight);
   for (int r = 0; r < kHeight; ++r) {
-    for (int i = 0; i < g.width; ++i) EXPECT_EQ(rig.Pixel(10 + i, 10 + r), g.pixels[r * g.width + i] ? 9 : 3);
+    for (int i = 0; i < g.width; ++i)
+      EXPECT_EQ(rig.Pixel(10 + i, 10 + r), g.pixels[r * g.width + i] ? 9 : 3);
   }
 }
 

@@ -17,9 +17,7 @@ inline int16_t CellY(int j) { return static_cast<int16_t>(19 + 31 * j); }
 // 14 columns x 11 rows: one column and one row more than the board, to reach beyond its edges.
 class WalkGrid {
  public:
-  WalkGrid() {
-    machine().screen().SetGraphicsMode(0, 0);
-  }
+  WalkGrid() { machine().screen().SetGraphicsMode(0, 0); }
 
   WalkGrid& Set(int i, int j, int colour) {
     machine().screen().FilledBox(40 * i, 31 * j, 40 * i + 39, 31 * j + 30, colour);

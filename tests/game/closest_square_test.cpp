@@ -167,9 +167,7 @@ TEST(ClosestSquareFind, AStartWithNoSquareAroundItEnds) {
 void PaintStaircase(WalkGrid& grid) {
   for (int k = 0; k <= 8; ++k) grid.Set(k, k, 9).Set(k + 1, k, 9);
 }
-void SetAtCount(WalkGrid& grid, int n, int colour) {
-  grid.Set(n / 2 + n % 2, n / 2, colour);
-}
+void SetAtCount(WalkGrid& grid, int n, int colour) { grid.Set(n / 2 + n % 2, n / 2, colour); }
 
 TEST(ClosestSquareMeasure, CountsAreClampedToNineAboveTen) {
   struct Case {

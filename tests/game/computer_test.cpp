@@ -21,15 +21,14 @@ TEST(LeadsAwayFromGoal, OutwardOnEitherAxisTheGoalsLinesCountingAsRightAndBelow)
     int from_x, from_y, to_x, to_y;
     bool away;
   } cases[] = {
-      {385, 81, 425, 81, true},     // right of the goal, further right
-      {385, 81, 345, 112, false},   // right and above, moving in on both axes
-      {145, 81, 105, 81, true},     // left of the goal, further left
-      {145, 267, 185, 298, true},   // below, further down
-      {145, 81, 185, 50, true},     // above, further up
-      {265, 81, 305, 112, true},    // the goal's column counts as its right side
-      {265, 174, 265, 205, true},   // and its row as the lower side
-      {265, 174, 225, 143, false},
-      {305, 143, kGoalX, kGoalY, false},
+      {385, 81, 425, 81, true},    // right of the goal, further right
+      {385, 81, 345, 112, false},  // right and above, moving in on both axes
+      {145, 81, 105, 81, true},    // left of the goal, further left
+      {145, 267, 185, 298, true},  // below, further down
+      {145, 81, 185, 50, true},    // above, further up
+      {265, 81, 305, 112, true},   // the goal's column counts as its right side
+      {265, 174, 265, 205, true},  // and its row as the lower side
+      {265, 174, 225, 143, false}, {305, 143, kGoalX, kGoalY, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LeadsAwayFromGoal(c.from_x, c.from_y, c.to_x, c.to_y), c.away)

@@ -20,8 +20,7 @@
 namespace tob::game::testing {
 
 inline std::filesystem::path MakeFolder() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "toberick-game-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "toberick-game-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
   return pattern;
 }
@@ -54,10 +53,19 @@ inline std::string DwgText(const std::vector<DwgEntry>& entries) {
 
 // The four fixed entries and one picture of each surprise, every one a few harmless points.
 inline std::vector<DwgEntry> SmallDrawingFile(float sound = 2) {
-  static const char* kNames[] = {"Broken Red Wagon", "Umbrella Day", "Broken Swing",
-                                 "Too cold outside", "Mud Puddle", "Skunk Block",
-                                 "Toberick's Castle", "Four Leaf Clover", "Lucky Rabbit",
-                                 "RainBow", "Lucky Horse Shoe", "Lucky Penny", "Ghost"};
+  static const char* kNames[] = {"Broken Red Wagon",
+                                 "Umbrella Day",
+                                 "Broken Swing",
+                                 "Too cold outside",
+                                 "Mud Puddle",
+                                 "Skunk Block",
+                                 "Toberick's Castle",
+                                 "Four Leaf Clover",
+                                 "Lucky Rabbit",
+                                 "RainBow",
+                                 "Lucky Horse Shoe",
+                                 "Lucky Penny",
+                                 "Ghost"};
   std::vector<DwgEntry> entries(4);
   entries[0].sound = sound;
   for (auto& e : entries) e.records = {{10, 10}, {20, 20}};
@@ -92,7 +100,8 @@ inline void PaintTestBoard(Screen& screen,
 struct GameRig {
   explicit GameRig(std::string command_line = "", bool with_mouse = false,
                    const std::function<void(MachineOptions&)>& adjust = {})
-      : folder(MakeFolder()), hm(Options(folder, std::move(command_line), with_mouse, adjust)),
+      : folder(MakeFolder()),
+        hm(Options(folder, std::move(command_line), with_mouse, adjust)),
         game(std::make_unique<Game>(hm.machine)) {}
   ~GameRig() {
     hm.machine.EnablePeriodic(false);

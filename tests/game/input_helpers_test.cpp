@@ -23,7 +23,8 @@ std::string Shades(int n) {
 
 class InputTest : public ::testing::Test {
  protected:
-  explicit InputTest(const MachineOptions& options = modules::OptionsWith(MouseVector::kNone)) : f(options) {
+  explicit InputTest(const MachineOptions& options = modules::OptionsWith(MouseVector::kNone))
+      : f(options) {
     f.screen().SetGraphicsMode(0, 0);
   }
 
@@ -44,7 +45,8 @@ class InputTest : public ::testing::Test {
 
   int Beeps() {
     const auto tones = f.TakeTones();
-    return static_cast<int>(std::count_if(tones.begin(), tones.end(), [](const TracedTone& t) { return t.hz == 2000; }));
+    return static_cast<int>(std::count_if(tones.begin(), tones.end(),
+                                          [](const TracedTone& t) { return t.hz == 2000; }));
   }
 
   UtilityFixture f;
@@ -103,16 +105,28 @@ TEST_F(InputTest, EditorKeys) {
       {"Backspace in overwrite only moves", "abc", 10, 0,
        KeyScript().Ext(scan::kEnd).Char(8).Type("z").Char(13), "abz"},
       {"Backspace in insert deletes before the cursor", "abc", 10, 0,
-       KeyScript().Ext(scan::kIns).Ext(scan::kEnd).Char(8).Ext(scan::kHome).Ext(scan::kRight).Char(8).Char(8).Char(13),
+       KeyScript()
+           .Ext(scan::kIns)
+           .Ext(scan::kEnd)
+           .Char(8)
+           .Ext(scan::kHome)
+           .Ext(scan::kRight)
+           .Char(8)
+           .Char(8)
+           .Char(13),
        "b"},
       {"Backspace in insert past the end goes to the end", "ab", 10, 6,
        KeyScript().Ext(scan::kIns).Char(8).Type("c").Char(13), "abc"},
-      {"Backspace in overwrite stops at the first cell", "ab", 10, 0, KeyScript().Char(8).Type("x").Char(13), "xb"},
-      {"Tab in overwrite jumps five cells", "", 15, 0, KeyScript().Char(9).Type("x").Char(13), "     x"},
-      {"Tab in overwrite stops at the last cell", "", 8, 0, KeyScript().Char(9).Char(9).Type("y").Char(13),
-       "       y"},
-      {"Tab in insert is typed", "ab", 10, 0, KeyScript().Ext(scan::kIns).Char(9).Char(13), tab + "ab"},
-      {"Del removes the character under the cursor", "abc", 0, 0, KeyScript().Ext(scan::kDel).Char(13), "bc"},
+      {"Backspace in overwrite stops at the first cell", "ab", 10, 0,
+       KeyScript().Char(8).Type("x").Char(13), "xb"},
+      {"Tab in overwrite jumps five cells", "", 15, 0, KeyScript().Char(9).Type("x").Char(13),
+       "     x"},
+      {"Tab in overwrite stops at the last cell", "", 8, 0,
+       KeyScript().Char(9).Char(9).Type("y").Char(13), "       y"},
+      {"Tab in insert is typed", "ab", 10, 0, KeyScript().Ext(scan::kIns).Char(9).Char(13),
+       tab + "ab"},
+      {"Del removes the character under the cursor", "abc", 0, 0,
+       KeyScript().Ext(scan::kDel).Char(13), "bc"},
       {"Del past the end changes nothing", "abc", 10, 0,
        KeyScript().Ext(scan::kEnd).Ext(scan::kDel).Char(13), "abc"},
       {"Home and End", "abc", 10, 0,
@@ -121,10 +135,12 @@ TEST_F(InputTest, EditorKeys) {
        KeyScript().Ext(scan::kLeft).Ext(scan::kLeft).Type("x").Char(13), "xbc"},
       {"Right stops at the last cell", "ab", 3, 0,
        KeyScript().Ext(scan::kRight).Ext(scan::kRight).Ext(scan::kRight).Type("x").Char(13), "abx"},
-      {"Up and Down do nothing", "ab", 5, 0, KeyScript().Ext(scan::kUp).Ext(scan::kDown).Type("x").Char(13), "xb"},
-      {"other extended keys do nothing", "ab", 5, 0, KeyScript().Ext(scan::kF1).Ext(scan::kPgDn).Type("x").Char(13),
-       "xb"},
-      {"trailing blanks are trimmed, leading kept", "", 10, 3, KeyScript().Type("a  ").Char(13), "  a"},
+      {"Up and Down do nothing", "ab", 5, 0,
+       KeyScript().Ext(scan::kUp).Ext(scan::kDown).Type("x").Char(13), "xb"},
+      {"other extended keys do nothing", "ab", 5, 0,
+       KeyScript().Ext(scan::kF1).Ext(scan::kPgDn).Type("x").Char(13), "xb"},
+      {"trailing blanks are trimmed, leading kept", "", 10, 3, KeyScript().Type("a  ").Char(13),
+       "  a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,12 +170,9 @@ TEST_F(InputTest, EditorCtrlKeysBeepOnceAndChangeNothing) {
     uint8_t shift;
   };
   const Case cases[] = {
-      {"Ctrl+A", 1, shiftbit::kCtrl},
-      {"Ctrl+G, even without the Ctrl flag", 7, 0},
-      {"Ctrl+Z", 26, shiftbit::kCtrl},
-      {"code 28", 28, 0},
-      {"Ctrl+Backspace", 8, shiftbit::kCtrl},
-      {"Alt with a control code", 2, shiftbit::kAlt},
+      {"Ctrl+A", 1, shiftbit::kCtrl},         {"Ctrl+G, even without the Ctrl flag", 7, 0},
+      {"Ctrl+Z", 26, shiftbit::kCtrl},        {"code 28", 28, 0},
+      {"Ctrl+Backspace", 8, shiftbit::kCtrl}, {"Alt with a control code", 2, shiftbit::kAlt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,7 +202,8 @@ TEST_F(InputTest, EditorCursorShapeShowsTheMode) {
   keys.Ext(scan::kIns).Type("q").Ext(scan::kIns).Type("r").Char(13);
   std::vector<int> shapes;
   f.hm.host.SetIdleHook([&](Machine& m) {
-    if (shapes.empty() || shapes.back() != m.screen().cursor_start()) shapes.push_back(m.screen().cursor_start());
+    if (shapes.empty() || shapes.back() != m.screen().cursor_start())
+      shapes.push_back(m.screen().cursor_start());
     keys.Feed(m);
   });
   Edit e;
@@ -206,7 +220,8 @@ TEST_F(InputTest, EditorBlinksTheCellUnderTheCursor) {
     int col;
     char under;
   };
-  const Case cases[] = {{"a character of the text", 2, 33, 'b'}, {"past the text's end", 5, 36, ' '}};
+  const Case cases[] = {{"a character of the text", 2, 33, 'b'},
+                        {"past the text's end", 5, 36, ' '}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string seen;
@@ -309,7 +324,8 @@ TEST_F(InputTest, AskYesNoBlinkAnswers) {
   };
   const Case cases[] = {
       {"Enter", "N", KeyScript().Char(13), "_", "Sound (y/N)? "},
-      {"y after ignored keys", "N", KeyScript().Type("q7").Char(9).Type("y"), "Y", "Sound (y/N)? Y "},
+      {"y after ignored keys", "N", KeyScript().Type("q7").Char(9).Type("y"), "Y",
+       "Sound (y/N)? Y "},
       {"n with default yes", "Y", KeyScript().Type("n"), "N", "Sound (Y/n)? N "},
       {"Esc", "", KeyScript().Char(27), "\x1b", "Sound (Y/n)? "},
   };
@@ -369,7 +385,8 @@ struct Blink {
   std::string text;
 };
 
-std::vector<Blink> BlinkFor(UtilityFixture& f, InputState& input, std::string& alt, double seconds) {
+std::vector<Blink> BlinkFor(UtilityFixture& f, InputState& input, std::string& alt,
+                            double seconds) {
   std::vector<Blink> blinks;
   const double end = f.hm.host.Now() + seconds;
   while (f.hm.host.Now() < end) {
@@ -377,7 +394,8 @@ std::vector<Blink> BlinkFor(UtilityFixture& f, InputState& input, std::string& a
     BlinkCursor(f.util, input, "A", alt);
     for (std::size_t i = before; i < f.hm.trace_lines.size(); ++i)
       if (f.hm.trace_lines[i].rfind("text ", 0) == 0)
-        blinks.push_back({f.hm.host.Now(), f.hm.trace_lines[i].substr(f.hm.trace_lines[i].find('"'))});
+        blinks.push_back(
+            {f.hm.host.Now(), f.hm.trace_lines[i].substr(f.hm.trace_lines[i].find('"'))});
     f.machine().Idle();
   }
   return blinks;

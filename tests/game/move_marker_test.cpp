@@ -81,7 +81,8 @@ TEST(MoveMarker, EachRefusedConfirmationSaysWhy) {
   for (const Case& c : cases) {
     MoveRig m;
     m.rig.state().SpunColour = c.spun;
-    EXPECT_EQ(m.Move(std::string("pass 0.5\n") + c.keys + kThenEsc), MoveOutcome::kEsc) << c.message;
+    EXPECT_EQ(m.Move(std::string("pass 0.5\n") + c.keys + kThenEsc), MoveOutcome::kEsc)
+        << c.message;
     EXPECT_TRUE(m.rig.hm.TraceContains(c.message)) << c.message;
     EXPECT_EQ(m.rig.CountTrace("< "), m.rig.CountTrace(c.message)) << "only this message";
     EXPECT_EQ(m.ann().X, X(0)) << c.message;
@@ -141,9 +142,9 @@ TEST(MoveMarker, ArrowsThatWouldLeaveTheBoardOrTheSquaresAreIgnored) {
   struct Case {
     int i, j;
     const char* key;
-  } cases[] = {{0, 0, "Up"},    {0, 0, "Left"}, {12, 4, "Right"},
-               {4, 9, "Down"},  {2, 3, "Right"},  // (3,3) is not a square
-               {9, 5, "Down"}};                   // nor is (9,6)
+  } cases[] = {{0, 0, "Up"},   {0, 0, "Left"},  {12, 4, "Right"},
+               {4, 9, "Down"}, {2, 3, "Right"},  // (3,3) is not a square
+               {9, 5, "Down"}};                  // nor is (9,6)
   for (const Case& c : cases) {
     MoveRig m;
     m.Place(1, c.i, c.j);
@@ -172,9 +173,9 @@ TEST(MoveMarker, ARightClickTakesTheCellItFallsIn) {
   for (const Case& c : cases) {
     MoveRig m(true);
     m.rig.state().SpunColour = c.spun;
-    EXPECT_EQ(m.Move("pass 0.5\nclick right " + std::to_string(c.x) + " " + std::to_string(c.y) +
-                     "\n"),
-              MoveOutcome::kConfirmed)
+    EXPECT_EQ(
+        m.Move("pass 0.5\nclick right " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n"),
+        MoveOutcome::kConfirmed)
         << c.x << "," << c.y;
     EXPECT_EQ(m.ann().X, X(c.i)) << c.x << "," << c.y;
     EXPECT_EQ(m.ann().Y, Y(c.j)) << c.x << "," << c.y;
@@ -223,7 +224,8 @@ TEST(MoveMarker, AMoveWithNoSquareThatCanPassEndsTheTurn) {
   open.Place(1, 0, 0);
   open.rig.state().SpunColour = 9;
   EXPECT_EQ(open.Move("key Right\nkey Right\nkey Right\nkey Right\nkey Right\nkey Right\n"
-                      "key Space\n" + std::string(kThenEsc)),
+                      "key Space\n" +
+                      std::string(kThenEsc)),
             MoveOutcome::kEsc);
   EXPECT_TRUE(open.rig.hm.TraceContains(kNotClosestMessage));
   EXPECT_FALSE(open.rig.hm.TraceContains(kNoSquarePassesMessage));

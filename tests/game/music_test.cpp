@@ -34,9 +34,9 @@ TEST(ReadMusicFile, UsesUpToTwentyPhrasesAndReportsOnlyAMissingOrDamagedFile) {
     int lines;
     bool message;
   };
-  for (const Case& c : {Case{"three", 3, 3, false}, Case{"twenty", 20, 20, false},
-                        Case{"twenty-one", 21, 0, false}, Case{"missing", -1, 0, true},
-                        Case{"title only", -2, 0, true}}) {
+  for (const Case& c :
+       {Case{"three", 3, 3, false}, Case{"twenty", 20, 20, false}, Case{"twenty-one", 21, 0, false},
+        Case{"missing", -1, 0, true}, Case{"title only", -2, 0, true}}) {
     SCOPED_TRACE(c.what);
     GameRig rig;
     if (c.phrases >= 0) WriteFile(rig.folder / "TOBERICK.MSC", MscWithPhrases(c.phrases));
@@ -58,9 +58,9 @@ TEST(MusicTick, PlaysThePhrasesInTurnAndStaysQuietWithoutSound) {
   for (const std::string& line : rig.hm.trace_lines) {
     if (line.starts_with("music ")) played.push_back(line);
   }
-  EXPECT_EQ(played, (std::vector<std::string>{"music \"MB T200 L16 N1\"", "music \"MB T200 L16 N2\"",
-                                              "music \"MB T200 L16 N3\"",
-                                              "music \"MB T200 L16 N1\""}));
+  EXPECT_EQ(played,
+            (std::vector<std::string>{"music \"MB T200 L16 N1\"", "music \"MB T200 L16 N2\"",
+                                      "music \"MB T200 L16 N3\"", "music \"MB T200 L16 N1\""}));
   rig.state().SoundLevel = 0;
   MusicTick(*rig.game);
   EXPECT_EQ(rig.state().MscIndex, 2);

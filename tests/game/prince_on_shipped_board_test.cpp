@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "game/run_game.h"
+#include "game_rig.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
-#include "game_rig.h"
 
 namespace tob::game {
 namespace {
@@ -174,7 +174,8 @@ TEST(PrinceOnShippedBoard, TurnCountsOnRequest) {
     int lost = 0;
     for (int seed = 0; seed < games; ++seed) {
       const PrinceGame game = PlayPrinceAlone(kFirstStart + 997 * seed, mode.key, 3000, log);
-      for (const std::string& line : game.log) std::printf("%c %d %s\n", mode.key, seed, line.c_str());
+      for (const std::string& line : game.log)
+        std::printf("%c %d %s\n", mode.key, seed, line.c_str());
       if (game.won) {
         turns.push_back(game.turns);
       } else {

@@ -54,11 +54,10 @@ TEST(SetupDialogue, EnterEverywhereLetsThePrincePlayAloneWithTheDefaults) {
 
 TEST(SetupDialogue, NobodyAndNoPrinceMeansNoPlayersAndTheFarewell) {
   GameRig rig;
-  ASSERT_EQ(RunSetup(rig, std::string(kDefaults) +
-                              "wait-row 24 \"Player's name:\"\n"
-                              "key enter\n"
-                              "wait-row 24 \"May Prince Toberick play too\"\n"
-                              "type n\n"),
+  ASSERT_EQ(RunSetup(rig, std::string(kDefaults) + "wait-row 24 \"Player's name:\"\n"
+                                                   "key enter\n"
+                                                   "wait-row 24 \"May Prince Toberick play too\"\n"
+                                                   "type n\n"),
             -1);
   EXPECT_EQ(rig.state().PlayerCount, 0);
   EXPECT_EQ(rig.state().PrinceIndex, 0);
@@ -153,7 +152,9 @@ TEST(SetupDialogue, SpinModeTakesSOrDInEitherCaseAndIgnoresOtherKeys) {
     std::string script =
         "wait-row 24 \"Do you want the sound on\"\ntype n\n"
         "wait-row 24 \"Do want to play\"\ntype 5\ntype x\nkey space\n"
-        "type " + std::string(key) + "\n"
+        "type " +
+        std::string(key) +
+        "\n"
         "wait-row 24 \"surprise locations marked\"\ntype y\n"
         "wait-row 24 \"Player's name:\"\nkey enter\n"
         "wait-row 24 \"May Prince Toberick\"\nkey enter\n";
@@ -166,12 +167,13 @@ TEST(SetupDialogue, SpinModeTakesSOrDInEitherCaseAndIgnoresOtherKeys) {
 
 TEST(SetupDialogue, AtTheSpinQuestionALeftClickMeansTripleAndARightClickNothing) {
   GameRig rig("", true);
-  ASSERT_EQ(RunSetup(rig, "wait-row 24 \"Do you want the sound on\"\nkey enter\n"
-                          "wait-row 24 \"Do want to play\"\nclick right 300 200\n"
-                          "pass 1\nclick left 300 200\n"
-                          "wait-row 24 \"surprise locations\"\nkey enter\n"
-                          "wait-row 24 \"Player's name:\"\nkey enter\n"
-                          "wait-row 24 \"May Prince\"\ntype n\n"),
+  ASSERT_EQ(RunSetup(rig,
+                     "wait-row 24 \"Do you want the sound on\"\nkey enter\n"
+                     "wait-row 24 \"Do want to play\"\nclick right 300 200\n"
+                     "pass 1\nclick left 300 200\n"
+                     "wait-row 24 \"surprise locations\"\nkey enter\n"
+                     "wait-row 24 \"Player's name:\"\nkey enter\n"
+                     "wait-row 24 \"May Prince\"\ntype n\n"),
             -1);
   EXPECT_EQ(rig.state().SpinsPerTurn, 3);
   EXPECT_EQ(rig.state().PlayerCount, 0);
@@ -190,11 +192,12 @@ TEST(SetupDialogue, EscAtTheFirstTwoQuestionsLeavesWithoutAFarewell) {
 
 TEST(SetupDialogue, TheMusicPlaysEveryFiveSecondsUntilTheSpinQuestionAndNeverAfter) {
   GameRig rig;
-  ASSERT_EQ(RunSetup(rig, "wait-row 24 \"Do you want the sound on\"\npass 21\nkey enter\n"
-                          "wait-row 24 \"Do want to play\"\npass 30\nkey t\n"
-                          "wait-row 24 \"surprise locations\"\npass 12\nkey enter\n"
-                          "wait-row 24 \"Player's name:\"\nkey enter\n"
-                          "wait-row 24 \"May Prince\"\nkey enter\n"),
+  ASSERT_EQ(RunSetup(rig,
+                     "wait-row 24 \"Do you want the sound on\"\npass 21\nkey enter\n"
+                     "wait-row 24 \"Do want to play\"\npass 30\nkey t\n"
+                     "wait-row 24 \"surprise locations\"\npass 12\nkey enter\n"
+                     "wait-row 24 \"Player's name:\"\nkey enter\n"
+                     "wait-row 24 \"May Prince\"\nkey enter\n"),
             -1);
   const std::vector<double> spin = rig.TimesOf("text 0 24 1 14 \"Do want to play");
   ASSERT_EQ(spin.size(), 1u);

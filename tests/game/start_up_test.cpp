@@ -50,12 +50,11 @@ TEST(StartUp, ABadDrawingFileOrScreenEndsWithItsMessageOnRow20ForFourSeconds) {
     bool graphics = true;
     const char* message = "< TOBERICK.DWG not found or corrupt! >";
   };
-  for (const Case& c : {Case{"missing", ""}, Case{"ends after entry 3", DwgText(after3)},
-                        Case{"ends after entry 4", DwgText(after4)},
-                        Case{"lower-case end marker", bad_end},
-                        Case{"board above its capacity", DwgText(big_board)},
-                        Case{"no graphics mode", DwgText(good), false,
-                             "< Current screen mode not supported! >"}}) {
+  for (const Case& c :
+       {Case{"missing", ""}, Case{"ends after entry 3", DwgText(after3)},
+        Case{"ends after entry 4", DwgText(after4)}, Case{"lower-case end marker", bad_end},
+        Case{"board above its capacity", DwgText(big_board)},
+        Case{"no graphics mode", DwgText(good), false, "< Current screen mode not supported! >"}}) {
     SCOPED_TRACE(c.what);
     GameRig rig("", false, [&](MachineOptions& o) { o.has_graphics_mode = c.graphics; });
     if (!c.dwg.empty()) WriteFile(rig.folder / "TOBERICK.DWG", c.dwg);

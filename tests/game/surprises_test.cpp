@@ -111,21 +111,21 @@ TEST(SurpriseSquare, EveryKindGivesItsCreditTuneLinesAndEffect) {
       {1, 5, 0, 68, "You've found a four leaf clover !", 13, "You get an extra turn.", 14},
       {1, 4, 0, 68, "You've found a lucky rabbit's foot !", 13, "You get an extra turn.", 12},
       {1, 5, 0, 68, "You've found a beautiful rainbow !", 14, "That's worth an extra turn.", 11},
-      {1, 5, 0, 68, "You have found a lucky horse shoe !", 13, "An extra turn is your reward.",
-       15},
+      {1, 5, 0, 68, "You have found a lucky horse shoe !", 13, "An extra turn is your reward.", 15},
       {1, 5, 0, 68, "You have found a lucky penny !", 14, "You've earned an extra turn.", 13},
-      {0, 3, 0, 32, "You have disturbed a ghost !", 15, "It has popped you to a new square.",
-       12},
+      {0, 3, 0, 32, "You have disturbed a ghost !", 15, "It has popped you to a new square.", 12},
   };
   for (int code = 1; code <= 13; ++code) {
     SCOPED_TRACE(code);
     SurpriseScene scene(code);
     GameRig& rig = scene.rig;
     const Expect& e = kinds[code];
-    rig.Feed("wait-row 25 \"Press <SPACE> to continue\"\n"
-             "expect-pixel 109 80 " + std::to_string(e.colour1) + "\n" +
-             (e.colour2 >= 0 ? "expect-pixel 109 224 " + std::to_string(e.colour2) + "\n" : "") +
-             "key space\n");
+    rig.Feed(
+        "wait-row 25 \"Press <SPACE> to continue\"\n"
+        "expect-pixel 109 80 " +
+        std::to_string(e.colour1) + "\n" +
+        (e.colour2 >= 0 ? "expect-pixel 109 224 " + std::to_string(e.colour2) + "\n" : "") +
+        "key space\n");
     ASSERT_EQ(rig.Run([&] { SurpriseSquare(*rig.game); }), -1);
     const GameState& s = rig.state();
     const Player& ann = s.players[1];
@@ -160,7 +160,8 @@ TEST(SurpriseSquare, TheBrokenSwingAsksForARandomColourNamedAndDrawnInIt) {
     const GameState& s = rig.state();
     const int16_t colour = s.players[1].RequiredColour;
     ASSERT_TRUE(IsBoardColour(colour));
-    EXPECT_EQ(s.SurpriseLine2, std::string("You must spin ") + BoardColourName(colour) + " to fix it.");
+    EXPECT_EQ(s.SurpriseLine2,
+              std::string("You must spin ") + BoardColourName(colour) + " to fix it.");
     EXPECT_EQ(s.SurpriseColour2, colour);
     colours.insert(colour);
   }
@@ -189,8 +190,7 @@ TEST(SurpriseSquare, TheGhostThrowsOntoAFreeBoardSquareWithoutTriggeringIt) {
     const Player& ann = s.players[1];
     EXPECT_EQ(ann.Score, 50 - 18);
     EXPECT_EQ(ann.TurnCredit, 0);
-    EXPECT_TRUE(((ann.X == 145 || ann.X == 105) && ann.Y == 112) ||
-                (ann.X == 265 && ann.Y == 143))
+    EXPECT_TRUE(((ann.X == 145 || ann.X == 105) && ann.Y == 112) || (ann.X == 265 && ann.Y == 143))
         << ann.X << "," << ann.Y;
     EXPECT_EQ(s.CursorX, ann.X);
     EXPECT_EQ(rig.screen().GetPixel(ann.X, ann.Y), 4);

@@ -22,14 +22,16 @@ const std::string kEmptyLine = "\"\",0,0,\"\"\r\n";
 // Ten lines with the scores given, best first; names "P<score>".
 std::string TableWithScores(std::initializer_list<int> scores) {
   std::string out;
-  for (int s : scores) out += "\"P" + std::to_string(s) + "\"," + std::to_string(s) + ",2,\"01JAN90\"\r\n";
+  for (int s : scores)
+    out += "\"P" + std::to_string(s) + "\"," + std::to_string(s) + ",2,\"01JAN90\"\r\n";
   return out;
 }
 
 struct TempFolder {
   TempFolder() {
     std::random_device rd;
-    path = fs::temp_directory_path() / ("toberick-top-" + std::to_string(rd()) + std::to_string(rd()));
+    path =
+        fs::temp_directory_path() / ("toberick-top-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(path);
   }
   ~TempFolder() {
@@ -72,7 +74,9 @@ class TopTenTest : public ::testing::Test {
       if (line.find(Trace::Quote(text)) != std::string::npos) return true;
     return false;
   }
-  std::string Cells(int row, int col, int n) { return f.Row(row).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(n)); }
+  std::string Cells(int row, int col, int n) {
+    return f.Row(row).substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(n));
+  }
   int Alerts() {
     int n = 0;
     for (const TracedTone& t : f.TakeTones()) n += t.hz == 2700;
@@ -87,7 +91,8 @@ class TopTenTest : public ::testing::Test {
   int16_t run_best = 0;
 };
 
-const std::string kEmptyShown = std::string(15, ' ') + "  Score   0   Players 0   " + std::string(7, ' ');
+const std::string kEmptyShown =
+    std::string(15, ' ') + "  Score   0   Players 0   " + std::string(7, ' ');
 
 TEST(FormatTopLine, LaysOutTheFields) {
   struct Case {
@@ -97,7 +102,8 @@ TEST(FormatTopLine, LaysOutTheFields) {
   const Case cases[] = {
       {{"Anna", 45, 3, "05DEC91"}, "Anna             Score  45   Players 3   05DEC91"},
       {{}, kEmptyShown},
-      {{"ABCDEFGHIJKLMNOPQRST", 999, 4, "05DEC91X"}, "ABCDEFGHIJKLMNO  Score 999   Players 4   05DEC91"},
+      {{"ABCDEFGHIJKLMNOPQRST", 999, 4, "05DEC91X"},
+       "ABCDEFGHIJKLMNO  Score 999   Players 4   05DEC91"},
       {{"Big", 1234, 12, "x"}, "Big              Score %1234   Players %12   x      "},
       {{"Neg", -5, 1, ""}, "Neg              Score  -5   Players 1          "},
       {{"Half", 2.5f, 1, ""}, "Half             Score   2   Players 1          "},
@@ -245,7 +251,8 @@ TEST_F(TopTenTest, ShortOrDamagedFileKeepsTheGoodLines) {
   const Case cases[] = {
       {"empty file", "", 0},
       {"three lines", TableWithScores({90, 80, 70}), 3},
-      {"a line with a field missing", TableWithScores({90, 80}) + "\"X\",70,\"01JAN90\"\r\n" + TableWithScores({60}), 2},
+      {"a line with a field missing",
+       TableWithScores({90, 80}) + "\"X\",70,\"01JAN90\"\r\n" + TableWithScores({60}), 2},
       {"a score that is not a number", TableWithScores({90}) + "\"X\",lots,2,\"01JAN90\"\r\n", 1},
       {"an unclosed quote", "\"X,70,2,\"01JAN90\r\n", 0},
       {"LF line ends and an unquoted name", "P90,90,2,\"01JAN90\"\nP80,80,2,01JAN90\n", 2},

@@ -212,8 +212,9 @@ TEST(NextTurn, ARequiredColourSpunAtOnceIsClearedAndThePlayerMoves) {
   OneTurnRig t;
   GameState& s = t.rig.state();
   s.players[1].RequiredColour = NextSpinResult(*t.rig.game);
-  t.rig.Feed("wait-row 24 \"It's your turn Ann.\"\nkey Enter\nwait-row 24 \"Move marker\"\n"
-             "key Esc\n");
+  t.rig.Feed(
+      "wait-row 24 \"It's your turn Ann.\"\nkey Enter\nwait-row 24 \"Move marker\"\n"
+      "key Esc\n");
   EXPECT_EQ(t.rig.Run([&] { NextTurn(*t.rig.game); }), 0);
   EXPECT_EQ(s.players[1].RequiredColour, 0);
   EXPECT_EQ(s.players[1].Tries, 2);
@@ -240,7 +241,8 @@ TEST(NextTurn, EscAtTheSpinPromptEndsTheProgram) {
   OneTurnRig t;
   t.rig.Feed("wait-row 24 \"It's your turn Ann.\"\nkey Esc\n");
   EXPECT_EQ(t.rig.Run([&] { NextTurn(*t.rig.game); }), 0);
-  EXPECT_TRUE(t.rig.hm.TraceContains("text 0 24 10 1 \"It's your turn Ann.   Press <ENTER> to spin!\""));
+  EXPECT_TRUE(
+      t.rig.hm.TraceContains("text 0 24 10 1 \"It's your turn Ann.   Press <ENTER> to spin!\""));
 }
 
 }  // namespace

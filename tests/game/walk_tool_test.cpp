@@ -19,8 +19,8 @@ struct ToolRun {
 };
 
 ToolRun RunWalkTool(const std::string& arguments) {
-  std::string command = std::string(TOBERICK_BINARY_DIR) + "/toberick-tool walk " + arguments +
-                        " 2>&1";
+  std::string command =
+      std::string(TOBERICK_BINARY_DIR) + "/toberick-tool walk " + arguments + " 2>&1";
   ToolRun run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -99,8 +99,8 @@ TEST(WalkToolShippedBoard, WalksTheBoardOfTheDrawingFile) {
   if (!std::filesystem::exists(dwg)) GTEST_SKIP() << "no shipped drawing file";
   ToolRun run = RunWalkTool("--dwg " + dwg + " --call 20,13,25,19,0,0");
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_TRUE(std::regex_match(run.output,
-                               std::regex("distance=([1-9]|10) to=[1-9][0-9]*,[1-9][0-9]* message=\"\"\n")))
+  EXPECT_TRUE(std::regex_match(
+      run.output, std::regex("distance=([1-9]|10) to=[1-9][0-9]*,[1-9][0-9]* message=\"\"\n")))
       << run.output;
 }
 

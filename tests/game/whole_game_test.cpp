@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "game/run_game.h"
+#include "game_rig.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
-#include "game_rig.h"
 
 namespace tob::game {
 namespace {
@@ -101,7 +101,8 @@ int RunProgram(const std::filesystem::path& folder, const std::string& script,
 // a place in is read back by the next run of the program in the same folder.
 TEST(WholeGame, ThePrinceAloneWinsAndTheNextRunReadsTheTableBack) {
   const std::filesystem::path data = std::filesystem::path(TOBERICK_BINARY_DIR) / "data";
-  if (!std::filesystem::exists(data / "TOBERICK.FON")) GTEST_SKIP() << "the data files are not built";
+  if (!std::filesystem::exists(data / "TOBERICK.FON"))
+    GTEST_SKIP() << "the data files are not built";
   const std::filesystem::path folder = MakeFolder();
   for (const char* name : {"TOBERICK.FON", "TOBERICK.MSC"}) {
     std::filesystem::copy_file(data / name, folder / name);
@@ -121,7 +122,8 @@ TEST(WholeGame, ThePrinceAloneWinsAndTheNextRunReadsTheTableBack) {
 
   ASSERT_EQ(RunProgram(folder, kPrinceAlone, best_row), 0);
   char expected[64];
-  std::snprintf(expected, sizeof expected, "Prince Toberick  Score %3d   Players 1   15JUN90", score);
+  std::snprintf(expected, sizeof expected, "Prince Toberick  Score %3d   Players 1   15JUN90",
+                score);
   EXPECT_NE(best_row.find(expected), std::string::npos) << best_row;
 
   std::error_code ignored;

@@ -18,8 +18,8 @@ TEST(WinningScore, AddsTwoPerPlayerAndTenWithAFloorOfTwenty) {
   struct Case {
     int16_t score, players, result;
   };
-  for (const Case& c : {Case{5, 2, 20}, Case{60, 4, 78}, Case{-12, 1, 20}, Case{8, 1, 20},
-                        Case{9, 1, 21}}) {
+  for (const Case& c :
+       {Case{5, 2, 20}, Case{60, 4, 78}, Case{-12, 1, 20}, Case{8, 1, 20}, Case{9, 1, 21}}) {
     EXPECT_EQ(WinningScore(c.score, c.players), c.result) << c.score << " with " << c.players;
   }
 }
@@ -57,10 +57,11 @@ std::string ReadAll(const std::filesystem::path& path) {
 TEST(WinGame, CongratulatesScoresStoresAndAsksToPlayAgain) {
   WinScene scene;
   GameRig& rig = scene.rig;
-  rig.Feed("wait-row 17 \"YOU ARE ALSO IN THE TOP TEN!\"\n"
-           "expect-pixel 12 328 3\n"
-           "wait-row 25 \"Play again (Y/n)?\"\n"
-           "key enter\n");
+  rig.Feed(
+      "wait-row 17 \"YOU ARE ALSO IN THE TOP TEN!\"\n"
+      "expect-pixel 12 328 3\n"
+      "wait-row 25 \"Play again (Y/n)?\"\n"
+      "key enter\n");
   const double start = rig.hm.host.Now();
   ASSERT_EQ(rig.Run([&] { WinGame(*rig.game); }), -1);
   const GameState& s = rig.state();

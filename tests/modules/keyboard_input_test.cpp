@@ -53,7 +53,7 @@ TEST(PollKey, MouseClicksArriveAsKeys) {
     KeyRecord after;
   };
   const Case cases[] = {
-      {0, {"_", 0, 95, 0}},    {1, {"Y", 13, 89, 0}}, {2, {"N", 32, 78, 0}},
+      {0, {"_", 0, 95, 0}},     {1, {"Y", 13, 89, 0}}, {2, {"N", 32, 78, 0}},
       {3, {"\x1b", 27, 27, 0}}, {4, {"X", 13, 88, 0}}, {5, {"_", 0, 95, 0}},
   };
   for (const Case& c : cases) {

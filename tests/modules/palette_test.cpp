@@ -5,7 +5,8 @@
 namespace tob::modules {
 namespace {
 
-constexpr std::array<int16_t, 16> kExpected = {0, 1, 2, 3, 4, 5, 20, 7, 56, 9, 18, 27, 36, 45, 54, 63};
+constexpr std::array<int16_t, 16> kExpected = {0,  1, 2,  3,  4,  5,  20, 7,
+                                               56, 9, 18, 27, 36, 45, 54, 63};
 
 TEST(SelectPalette, LoadsTheStartUpColours) {
   UtilityFixture f;

@@ -23,8 +23,8 @@ TEST(BeepTimes, OneBeepAndPausePerCount) {
 TEST(Warble, TheFiveToneAlert) {
   UtilityFixture f;
   f.util.Warble(2);
-  const Tones expected = {{2700, 0.1}, {32000, 0.3}, {2000, 1.2}, {32000, 0.7}, {2500, 1.2},
-                          {32000, 0.7}, {2000, 1.2}, {32000, 0.7}, {2500, 1.2}, {32000, 0.7}};
+  const Tones expected = {{2700, 0.1},  {32000, 0.3}, {2000, 1.2},  {32000, 0.7}, {2500, 1.2},
+                          {32000, 0.7}, {2000, 1.2},  {32000, 0.7}, {2500, 1.2},  {32000, 0.7}};
   EXPECT_EQ(f.TakeTones(), expected);
   f.util.Warble(0);
   EXPECT_TRUE(f.TakeTones().empty());
@@ -36,7 +36,8 @@ TEST(ToneClick, ClampsThePitchInTheCallersVariable) {
     double low, high;
   };
   const Case cases[] = {
-      {-3, 3, 53, 187}, {80, 55, 105, 2787}, {1, 1, 51, 87}, {15, 15, 65, 787}, {-32768, 55, 105, 2787},
+      {-3, 3, 53, 187},  {80, 55, 105, 2787},     {1, 1, 51, 87},
+      {15, 15, 65, 787}, {-32768, 55, 105, 2787},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pitch);
@@ -66,7 +67,8 @@ struct Note {
 std::vector<Note> ParseMelody(const std::string& melody) {
   std::vector<Note> notes;
   static const std::regex kItem("L(\\d+)N(\\d+)");
-  for (auto it = std::sregex_iterator(melody.begin(), melody.end(), kItem); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(melody.begin(), melody.end(), kItem);
+       it != std::sregex_iterator(); ++it) {
     const int length = std::stoi((*it)[1]);
     notes.push_back({std::stoi((*it)[2]), length, length == 32});
   }

@@ -80,7 +80,8 @@ struct UtilityFixture {
     for (; seen_ < hm.trace_lines.size(); ++seen_) {
       double start = 0;
       TracedTone t;
-      if (std::sscanf(hm.trace_lines[seen_].c_str(), "tone %lf %lf %lf", &start, &t.hz, &t.ticks) == 3)
+      if (std::sscanf(hm.trace_lines[seen_].c_str(), "tone %lf %lf %lf", &start, &t.hz, &t.ticks) ==
+          3)
         tones.push_back(t);
     }
     return tones;

@@ -25,9 +25,14 @@ TEST_F(ClockTest, TimeAdvancesInWholeTicks) {
 }
 
 TEST_F(ClockTest, MidnightWrapsTimeAndMovesTheDate) {
-  struct Case { Date start; const char* next; };
-  for (Case c : {Case{{1991, 12, 5}, "12-06-1991"}, {{1991, 12, 31}, "01-01-1992"},
-                 {{1992, 2, 28}, "02-29-1992"}, {{1900, 2, 28}, "03-01-1900"},
+  struct Case {
+    Date start;
+    const char* next;
+  };
+  for (Case c : {Case{{1991, 12, 5}, "12-06-1991"},
+                 {{1991, 12, 31}, "01-01-1992"},
+                 {{1992, 2, 28}, "02-29-1992"},
+                 {{1900, 2, 28}, "03-01-1900"},
                  {{2000, 2, 28}, "02-29-2000"}}) {
     now = 0;
     clock.SetStart(86400 - 1, c.start);

@@ -17,8 +17,8 @@ class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("toberick-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+          ("toberick-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     files.set_folder(dir);
@@ -53,7 +53,10 @@ class FilesTest : public ::testing::Test {
 using Fields = std::vector<std::string>;
 
 TEST_F(FilesTest, FieldSyntax) {
-  struct Case { const char* in; Fields want; };
+  struct Case {
+    const char* in;
+    Fields want;
+  };
   for (const Case& c : std::vector<Case>{
            {"a,b\r\nc\r\n", {"a", "b", "c"}},
            {"  lead,trail   ,\tx\n", {"lead", "trail", "x"}},
@@ -61,8 +64,10 @@ TEST_F(FilesTest, FieldSyntax) {
            {"\"quoted\"junk,next\n", {"quoted", "next"}},
            {"a,,b\n", {"a", "", "b"}},
            {"one\rtwo\nthree\r\nfour", {"one", "two", "three", "four"}},
-           {"x\r\n\r\n\r\ny\r\n", {"x", "y"}},                 // blank lines hold no fields
-           {"-30,-30,<END>\r\n\x1A" "after,eof", {"-30", "-30", "<END>"}},
+           {"x\r\n\r\n\r\ny\r\n", {"x", "y"}},  // blank lines hold no fields
+           {"-30,-30,<END>\r\n\x1A"
+            "after,eof",
+            {"-30", "-30", "<END>"}},
            {"\"unterminated, to the end", {"unterminated, to the end"}},
            {"\xB0\xAA,\"\xC9\xCD\"\r\n", {"\xB0\xAA", "\xC9\xCD"}},  // bytes above 127 as they are
        }) {

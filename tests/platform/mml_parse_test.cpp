@@ -26,9 +26,19 @@ TEST(MmlPitch, NotesAndNoteNumbersSoundAtTheirFrequency) {
     const char* text;
     double hz;
   };
-  for (Case c : {Case{"O3C", 261.63}, {"o3 c", 261.63}, {"O3A", 440.0}, {"O4A", 880.0},
-                 {"O3C#", 277.18}, {"O3C+", 277.18}, {"O3D-", 277.18}, {"O2B", 246.94},
-                 {"O3B+", 523.25}, {"N37", 261.63}, {"N46", 440.0}, {"N1", 32.70}, {"N84", 3951.07},
+  for (Case c : {Case{"O3C", 261.63},
+                 {"o3 c", 261.63},
+                 {"O3A", 440.0},
+                 {"O4A", 880.0},
+                 {"O3C#", 277.18},
+                 {"O3C+", 277.18},
+                 {"O3D-", 277.18},
+                 {"O2B", 246.94},
+                 {"O3B+", 523.25},
+                 {"N37", 261.63},
+                 {"N46", 440.0},
+                 {"N1", 32.70},
+                 {"N84", 3951.07},
                  {"C", 523.25} /* default octave 4 */}) {
     const auto tones = Tones(c.text);
     ASSERT_EQ(tones.size(), 1u) << c.text;
@@ -52,23 +62,24 @@ TEST(MmlDuration, LengthTempoAndDots) {
     std::vector<double> seconds;
   };
   for (const Case& c : std::vector<Case>{
-           {"C", {0.5}},                        // a quarter at 120
+           {"C", {0.5}},  // a quarter at 120
            {"L8 C C", {0.25, 0.25}},
-           {"L4 C16 C", {0.125, 0.5}},          // a note's own length is for that note only
+           {"L4 C16 C", {0.125, 0.5}},  // a note's own length is for that note only
            {"L1 C", {2.0}},
            {"C.", {0.75}},
            {"C..", {1.125}},
            {"C8.", {0.375}},
            {"T60 C", {1.0}},
            {"T255 L64 C", {240.0 / (255 * 64)}},
-           {"T20 C", {0.5}},                    // tempo out of range: ignored
-           {"L65 C L0 C", {0.5, 0.5}},          // length out of range: ignored
+           {"T20 C", {0.5}},            // tempo out of range: ignored
+           {"L65 C L0 C", {0.5, 0.5}},  // length out of range: ignored
            {"P4 P2. N0", {0.5, 1.5, 0.5}},
            {"L16 N40.", {0.1875}},
        }) {
     const auto tones = Tones(c.text);
     ASSERT_EQ(tones.size(), c.seconds.size()) << c.text;
-    for (std::size_t i = 0; i < tones.size(); ++i) EXPECT_NEAR(Total(tones[i]), c.seconds[i], 1e-9) << c.text;
+    for (std::size_t i = 0; i < tones.size(); ++i)
+      EXPECT_NEAR(Total(tones[i]), c.seconds[i], 1e-9) << c.text;
   }
 }
 
@@ -123,8 +134,8 @@ TEST(MmlMalformed, BadPartsAreSkippedAndTheRestPlays) {
   MmlState state;
   std::vector<MmlItem> items;
   ParseMml("X C Q9 O9 D L0 E T999 N99 F A99 ; = MZ G", state, items);
-  ASSERT_EQ(items.size(), 5u);  // C D E F G; A99 is dropped whole
-  EXPECT_NEAR(items[1].hz, 587.33, 0.01);  // O9 ignored: still octave 4
+  ASSERT_EQ(items.size(), 5u);              // C D E F G; A99 is dropped whole
+  EXPECT_NEAR(items[1].hz, 587.33, 0.01);   // O9 ignored: still octave 4
   EXPECT_NEAR(Total(items[2]), 0.5, 1e-9);  // L0 ignored
   EXPECT_NEAR(items[4].hz, 783.99, 0.01);
   EXPECT_EQ(state.octave, 4);
@@ -134,9 +145,10 @@ TEST(MmlMalformed, BadPartsAreSkippedAndTheRestPlays) {
 TEST(MmlMalformed, HostileTextNeverCrashesOrPlaysNonsense) {
   const std::string many_digits(10000, '9');
   const std::string many_dots = "C" + std::string(5000, '.');
-  for (const std::string& text : {std::string(), std::string("N"), std::string("O"), std::string("MMMM"),
-                                  std::string("T"), "C" + many_digits, many_digits, many_dots,
-                                  std::string("\xff\x00\x80", 3), std::string("#+-.<>")}) {
+  for (const std::string& text :
+       {std::string(), std::string("N"), std::string("O"), std::string("MMMM"), std::string("T"),
+        "C" + many_digits, many_digits, many_dots, std::string("\xff\x00\x80", 3),
+        std::string("#+-.<>")}) {
     MmlState state;
     std::vector<MmlItem> items;
     ParseMml(text, state, items);

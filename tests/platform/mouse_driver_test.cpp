@@ -15,7 +15,10 @@ MouseRegisters Call(MouseDriver& m, uint16_t ax, uint16_t cx = 0, uint16_t dx = 
 }
 
 // The vector at 0000:00CC and the byte at its target, as the detection code reads them.
-struct Vector { uint16_t offset, segment; uint8_t target; };
+struct Vector {
+  uint16_t offset, segment;
+  uint8_t target;
+};
 Vector ReadVector(const MouseDriver& m) {
   Vector v;
   v.offset = static_cast<uint16_t>(m.PeekByte(0, 0xCC) | m.PeekByte(0, 0xCD) << 8);

@@ -33,9 +33,22 @@ TEST(Random, SameSeedSameSequenceInRangeOnAGridOf24Bits) {
 }
 
 TEST(Random, RoundHalfEvenTable) {
-  struct Case { double in; int out; };
-  for (Case c : {Case{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2},
-                 {2.5001, 3}, {-3.7, -4}, {7.0, 7}, {1e20, 2147483647}, {-1e20, -2147483647 - 1},
+  struct Case {
+    double in;
+    int out;
+  };
+  for (Case c : {Case{0.5, 0},
+                 {1.5, 2},
+                 {2.5, 2},
+                 {-0.5, 0},
+                 {-1.5, -2},
+                 {-2.5, -2},
+                 {2.4999, 2},
+                 {2.5001, 3},
+                 {-3.7, -4},
+                 {7.0, 7},
+                 {1e20, 2147483647},
+                 {-1e20, -2147483647 - 1},
                  {NAN, 0}}) {
     EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
   }

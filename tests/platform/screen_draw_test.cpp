@@ -37,7 +37,11 @@ TEST_F(DrawTest, PixelsClipAndReadMinusOneOutside) {
 }
 
 TEST_F(DrawTest, StyleMaskRunsFromTheFirstPointAndLeavesZeroBits) {
-  struct Case { int x1, x2; uint16_t style; const char* row; };
+  struct Case {
+    int x1, x2;
+    uint16_t style;
+    const char* row;
+  };
   for (Case c : {Case{0, 19, 0xFFFF, "44444444444444444444"},
                  {0, 19, 0xF0F0, "4444....4444....4444"},
                  {0, 19, 0x8001, "4..............44..."},
@@ -102,7 +106,10 @@ TEST_F(DrawTest, FilledBoxIsClippedAndInclusive) {
 }
 
 TEST_F(DrawTest, EllipseAspectChoosesTheRadiusAxis) {
-  struct Case { double aspect; int rx, ry; };
+  struct Case {
+    double aspect;
+    int rx, ry;
+  };
   for (Case c : {Case{0.5, 20, 10}, {2.0, 10, 20}, {1.0, 20, 20}, {kDefaultAspect, 20, 15}}) {
     screen.ClearPage(0);
     screen.Ellipse(100, 100, 20, 9, c.aspect);
@@ -183,7 +190,7 @@ TEST(PointerArrow, IsDrawnWithOutlineAndClipped) {
   EXPECT_EQ(rgb[100 * kScreenWidth + 100], 0x000000u);  // tip is outline
   EXPECT_EQ(rgb[105 * kScreenWidth + 102], 0xFFFFFFu);  // body
   EXPECT_EQ(rgb[100 * kScreenWidth + 110], 0x123456u);  // beside the tip, untouched
-  DrawPointerArrow(rgb.data(), 635, 345);  // must not write outside the picture
+  DrawPointerArrow(rgb.data(), 635, 345);               // must not write outside the picture
   DrawPointerArrow(rgb.data(), -20, -20);
 }
 

@@ -85,9 +85,18 @@ TEST_F(FillTest, MarkerFillStaysInsideItsOutline) {
 }
 
 TEST_F(FillTest, EveryEllipseOutlineIsClosed) {
-  struct Case { double radius, aspect; };
-  for (Case c : {Case{13, 0.7666667}, {1, 1}, {2, 0.5}, {5, 0.2}, {40, kDefaultAspect}, {60, 3.0},
-                 {100, 0.05}, {7.5, 1.7}, {170, 1.0}}) {
+  struct Case {
+    double radius, aspect;
+  };
+  for (Case c : {Case{13, 0.7666667},
+                 {1, 1},
+                 {2, 0.5},
+                 {5, 0.2},
+                 {40, kDefaultAspect},
+                 {60, 3.0},
+                 {100, 0.05},
+                 {7.5, 1.7},
+                 {170, 1.0}}) {
     screen.ClearPage(0);
     screen.Ellipse(320, 175, c.radius, 15, c.aspect);
     screen.FloodFill(320, 175, 1, 15);
@@ -98,7 +107,7 @@ TEST_F(FillTest, EveryEllipseOutlineIsClosed) {
 TEST_F(FillTest, TiledFillUsesPatternWithinTheBorder) {
   screen.Box(0, 0, 17, 17, 7);
   screen.TiledFill(5, 5, 1 * 256 + 3 * 16 + 12, 7);  // checkerboard of 12 and 3
-  EXPECT_EQ(screen.GetPixel(1, 1), 12);  // the pattern is fixed to the screen grid
+  EXPECT_EQ(screen.GetPixel(1, 1), 12);              // the pattern is fixed to the screen grid
   EXPECT_EQ(screen.GetPixel(2, 1), 3);
   EXPECT_EQ(screen.GetPixel(1, 2), 3);
   EXPECT_EQ(screen.GetPixel(18, 1), 0);

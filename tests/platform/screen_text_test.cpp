@@ -100,7 +100,7 @@ TEST(TextMode, FortyColumnsHaveDoubleWidthCellsWithBackground) {
   screen.RenderRgb(rgb.data());
   const uint32_t yellow = EgaColourToRgb(62), brown = EgaColourToRgb(20);
   EXPECT_EQ(rgb[(4 * 14 + 3) * kScreenWidth + 39 * 16], yellow);
-  EXPECT_EQ(rgb[(4 * 14 + 3) * kScreenWidth + 639], yellow);  // 16 px wide
+  EXPECT_EQ(rgb[(4 * 14 + 3) * kScreenWidth + 639], yellow);          // 16 px wide
   EXPECT_EQ(rgb[(4 * 14 + 3) * kScreenWidth + 38 * 16 + 15], brown);  // cleared in background
   EXPECT_THROW(screen.SetTextMode(60), MachineError);
 }

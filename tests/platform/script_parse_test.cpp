@@ -52,16 +52,29 @@ TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
     const char* line;
     const char* reason;
   };
-  for (Case c : {Case{"jump 3", "unknown command"}, {"key Enterr", "unknown key name"},
-                 {"key", "unknown key name"}, {"type", "nothing to type"}, {"type \"open", "quoted text"},
-                 {"click up 1 2", "left, right"}, {"click left 1", "pixel position"},
-                 {"move a b", "pixel position"}, {"pass", "seconds"}, {"pass -1", "seconds"},
-                 {"pass 1e400", "seconds"}, {"wait-row 26 x", "row 1..25"}, {"wait-row 0 x", "row 1..25"},
-                 {"wait-row 3", "text to look for"}, {"wait-row 3 \"x\" soon", "time-out"},
-                 {"expect-row 3 \"x\" 5", "unexpected words"}, {"expect-no-row 3", "text to look for"},
-                 {"expect-no-trace \"x\" 5", "unexpected words"}, {"screenshot ../up.png", "plain file name"},
-                 {"screenshot", "plain file name"}, {"expect-pixel 1 2 16", "attribute"},
-                 {"type \"bad \\q escape\"", "quoted text"}, {"move 1 2 3", "unexpected words"}}) {
+  for (Case c : {Case{"jump 3", "unknown command"},
+                 {"key Enterr", "unknown key name"},
+                 {"key", "unknown key name"},
+                 {"type", "nothing to type"},
+                 {"type \"open", "quoted text"},
+                 {"click up 1 2", "left, right"},
+                 {"click left 1", "pixel position"},
+                 {"move a b", "pixel position"},
+                 {"pass", "seconds"},
+                 {"pass -1", "seconds"},
+                 {"pass 1e400", "seconds"},
+                 {"wait-row 26 x", "row 1..25"},
+                 {"wait-row 0 x", "row 1..25"},
+                 {"wait-row 3", "text to look for"},
+                 {"wait-row 3 \"x\" soon", "time-out"},
+                 {"expect-row 3 \"x\" 5", "unexpected words"},
+                 {"expect-no-row 3", "text to look for"},
+                 {"expect-no-trace \"x\" 5", "unexpected words"},
+                 {"screenshot ../up.png", "plain file name"},
+                 {"screenshot", "plain file name"},
+                 {"expect-pixel 1 2 16", "attribute"},
+                 {"type \"bad \\q escape\"", "quoted text"},
+                 {"move 1 2 3", "unexpected words"}}) {
     std::vector<ScriptCommand> cmds;
     std::string error;
     const std::string text = std::string("key Enter\n# fine so far\n") + c.line + "\nkey Esc\n";

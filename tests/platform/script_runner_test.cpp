@@ -21,7 +21,8 @@ class ScriptRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::path(::testing::TempDir()) /
-          ("script_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("script_run_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -62,17 +63,21 @@ std::function<int(Machine&)> ShowsLater(double seconds, std::string text) {
 }
 
 TEST_F(ScriptRunTest, AFailedExpectationNamesTheScriptLine) {
-  const int status = Run("expect-row 1 Hello\n# comment\nexpect-row 1 Goodbye\nkey Enter\n", ShowsLater(0, "x"));
+  const int status =
+      Run("expect-row 1 Hello\n# comment\nexpect-row 1 Goodbye\nkey Enter\n", ShowsLater(0, "x"));
   EXPECT_EQ(status, 3);
-  EXPECT_NE(messages.find("test.script:3: expect-row 1 Goodbye: row 1 shows \"Hello there\""), std::string::npos)
+  EXPECT_NE(messages.find("test.script:3: expect-row 1 Goodbye: row 1 shows \"Hello there\""),
+            std::string::npos)
       << messages;
 }
 
 TEST_F(ScriptRunTest, WaitRowWaitsInVirtualTimeAndTimesOut) {
-  EXPECT_EQ(Run("wait-row 3 \"Later\" 20\nexpect-row 3 Later\n", ShowsLater(10, "Later")), 0) << messages;
+  EXPECT_EQ(Run("wait-row 3 \"Later\" 20\nexpect-row 3 Later\n", ShowsLater(10, "Later")), 0)
+      << messages;
   EXPECT_EQ(Run("wait-row 3 \"Later\" 5\n", ShowsLater(10, "Later")), 3);
   EXPECT_NE(messages.find("test.script:1:"), std::string::npos) << messages;
-  EXPECT_NE(messages.find("timed out after 5 seconds; row 3 shows \"\""), std::string::npos) << messages;
+  EXPECT_NE(messages.find("timed out after 5 seconds; row 3 shows \"\""), std::string::npos)
+      << messages;
 }
 
 TEST_F(ScriptRunTest, KeysArriveOneByOneWithTheirModifiers) {
@@ -139,7 +144,8 @@ TEST_F(ScriptRunTest, ARunOutScriptLetsTheProgramGoOnForTwoMinutes) {
   };
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Run("pass 60\n", forever), 0) << messages;
-  const double real_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double real_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_NEAR(ended_at, 180, 0.2);
   EXPECT_LT(real_seconds, 2.0);  // three virtual minutes cost next to nothing
 }
@@ -156,7 +162,9 @@ TEST_F(ScriptRunTest, TheProgramsOwnEndGivesItsStatusAndEndsTheInput) {
   EXPECT_EQ(Run("wait-row 1 Bye\nexpect-trace quitting\n", quits), 4) << messages;
   // ...but input can no longer be given.
   EXPECT_EQ(Run("pass 1\nkey Enter\n", quits), 3);
-  EXPECT_NE(messages.find("test.script:2: key Enter: the program ended (status 4)"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("test.script:2: key Enter: the program ended (status 4)"),
+            std::string::npos)
+      << messages;
 }
 
 TEST_F(ScriptRunTest, TraceAndPixelExpectationsAndScreenshots) {
@@ -167,7 +175,8 @@ TEST_F(ScriptRunTest, TraceAndPixelExpectationsAndScreenshots) {
     for (;;) m.Idle();
     return 0;
   };
-  EXPECT_EQ(Run("expect-pixel 10 10 12\nexpect-trace tone 0.0000 261.63\nscreenshot one.png\n", draws), 0)
+  EXPECT_EQ(
+      Run("expect-pixel 10 10 12\nexpect-trace tone 0.0000 261.63\nscreenshot one.png\n", draws), 0)
       << messages;
   std::ifstream png(dir / "shots" / "one.png", std::ios::binary);
   char signature[8] = {};
@@ -180,7 +189,8 @@ TEST_F(ScriptRunTest, TraceAndPixelExpectationsAndScreenshots) {
 
   EXPECT_EQ(Run("expect-no-trace 440.00\nexpect-no-row 1 x\n", draws), 0) << messages;
   EXPECT_EQ(Run("expect-no-trace 261.63\n", draws), 3);
-  EXPECT_NE(messages.find("a trace line contains it: \"tone 0.0000 261.63"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("a trace line contains it: \"tone 0.0000 261.63"), std::string::npos)
+      << messages;
   EXPECT_EQ(Run("expect-pixel 10 10 3\n", draws), 3);
   EXPECT_NE(messages.find("the pixel at 10,10 is 12"), std::string::npos) << messages;
   EXPECT_EQ(Run("pass 1\nwait-trace \"music \\\"MB\" 2\n", draws), 0) << messages;

@@ -104,8 +104,8 @@ TEST_F(SpeakerTest, UnusableTonesAreIgnoredAndHugeOnesBounded) {
 
 TEST_F(SpeakerTest, ShortForegroundTonesKeepTheirTotalLength) {
   // An alert of ten tones of fractions of a tick lasts its 8 ticks, not ten whole ticks.
-  const double warble[][2] = {{2700, 0.1}, {32000, 0.3}, {2000, 1.2}, {32000, 0.7}, {2500, 1.2},
-                              {32000, 0.7}, {2000, 1.2}, {32000, 0.7}, {2500, 1.2}, {32000, 0.7}};
+  const double warble[][2] = {{2700, 0.1},  {32000, 0.3}, {2000, 1.2},  {32000, 0.7}, {2500, 1.2},
+                              {32000, 0.7}, {2000, 1.2},  {32000, 0.7}, {2500, 1.2},  {32000, 0.7}};
   for (const auto& tone : warble) speaker.Sound(tone[0], tone[1]);
   EXPECT_NEAR(Now(), TickAfter(8 * kTick), 1e-9);
 }
@@ -123,7 +123,11 @@ TEST_F(SpeakerTest, EveryToneAndStringIsTraced) {
 TEST(SilentSpeaker, KeepsTheSameTimingWithoutAnyoneListening) {
   double now = 0;
   int idles = 0;
-  Speaker speaker([&now] { return now; }, [&] { ++idles; now += kTick; });
+  Speaker speaker([&now] { return now; },
+                  [&] {
+                    ++idles;
+                    now += kTick;
+                  });
   speaker.Play("T120 L8 CDE");
   EXPECT_NEAR(now, std::ceil(0.75 * kTicksPerSecond) * kTick, 1e-9);
   EXPECT_EQ(idles, int(std::ceil(0.75 * kTicksPerSecond)));

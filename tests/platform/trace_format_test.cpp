@@ -13,9 +13,12 @@ TEST(TraceQuote, EscapesWhatIsNotPlainAscii) {
     std::string in;
     const char* out;
   };
-  for (const Case& c : {Case{"It's your turn", "\"It's your turn\""}, {"say \"hi\"", "\"say \\\"hi\\\"\""},
-                        {"a\\b", "\"a\\\\b\""}, {"\xC9\xCD\xBB", "\"\\xC9\\xCD\\xBB\""},
-                        {std::string("\0\x1b\x7f", 3), "\"\\x00\\x1B\\x7F\""}, {"", "\"\""}}) {
+  for (const Case& c : {Case{"It's your turn", "\"It's your turn\""},
+                        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+                        {"a\\b", "\"a\\\\b\""},
+                        {"\xC9\xCD\xBB", "\"\\xC9\\xCD\\xBB\""},
+                        {std::string("\0\x1b\x7f", 3), "\"\\x00\\x1B\\x7F\""},
+                        {"", "\"\""}}) {
     EXPECT_EQ(Trace::Quote(c.in), c.out);
   }
 }
@@ -33,9 +36,14 @@ TEST(TraceLines, HaveTheirDocumentedForm) {
   trace.PageCopy(1, 0);
   trace.File("missing", "TOBERICK.MSC");
   trace.Line("anything");
-  const std::vector<std::string> expected = {
-      "text 1 24 3 14 \"Hi \\\"you\\\"\"", "tone 12.3457 261.63 9.10", "music \"MB T120\"",
-      "mode graphics 1 0", "palette refused", "page copy 1 0", "file missing TOBERICK.MSC", "anything"};
+  const std::vector<std::string> expected = {"text 1 24 3 14 \"Hi \\\"you\\\"\"",
+                                             "tone 12.3457 261.63 9.10",
+                                             "music \"MB T120\"",
+                                             "mode graphics 1 0",
+                                             "palette refused",
+                                             "page copy 1 0",
+                                             "file missing TOBERICK.MSC",
+                                             "anything"};
   EXPECT_EQ(lines, expected);
 }
 

@@ -77,7 +77,11 @@ TEST(KeyTranslation, TypedTextBecomesCodePage437) {
             (std::vector<uint8_t>{130, 129, 165, 225}));
   // Characters without a code page 437 form (the euro sign, an emoji) are dropped, and a
   // broken sequence never swallows the next character.
-  EXPECT_EQ(TranslateText("\xE2\x82\xAC" "a" "\xF0\x9F\x98\x80" "b\xC3"), (std::vector<uint8_t>{'a', 'b'}));
+  EXPECT_EQ(TranslateText("\xE2\x82\xAC"
+                          "a"
+                          "\xF0\x9F\x98\x80"
+                          "b\xC3"),
+            (std::vector<uint8_t>{'a', 'b'}));
   EXPECT_EQ(UnicodeToCp437(0x00AC), 170);  // the not sign
   EXPECT_EQ(UnicodeToCp437(0x2591), 176);  // light shade
 }

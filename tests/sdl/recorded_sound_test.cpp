@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -72,7 +72,8 @@ TEST(RecordedSound, MusicStringSoundsWithItsNotesAndLengths) {
   if (tones.empty() && !skip_reason.empty()) GTEST_SKIP() << "no SDL here: " << skip_reason;
   // The disk driver paces itself by the wall clock, so a busy machine can stretch a recording;
   // record again before calling the timing wrong.
-  for (int attempt = 1; attempt < 3 && !TimedRight(tones); ++attempt) tones = RecordThreeNotes(skip_reason);
+  for (int attempt = 1; attempt < 3 && !TimedRight(tones); ++attempt)
+    tones = RecordThreeNotes(skip_reason);
   ASSERT_EQ(tones.size(), 3u);
   const double want_hz[] = {261.63, 329.63, 392.00};
   for (int i = 0; i < 3; ++i) {

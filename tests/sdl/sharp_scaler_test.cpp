@@ -14,7 +14,8 @@ namespace {
 std::vector<uint32_t> Checkerboard() {
   std::vector<uint32_t> src(kScreenWidth * kScreenHeight);
   for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) src[y * kScreenWidth + x] = ((x + y) & 1) ? 0xFFFFFF : 0x0000AA;
+    for (int x = 0; x < kScreenWidth; ++x)
+      src[y * kScreenWidth + x] = ((x + y) & 1) ? 0xFFFFFF : 0x0000AA;
   return src;
 }
 
@@ -25,7 +26,8 @@ TEST(SharpScaler, WholeMultiplesCopyPixelsExactly) {
   std::vector<uint32_t> out(1280 * 1050);
   s.Draw(src.data(), out.data(), 1280, Region{0, 0, 1280, 1050});
   for (int y = 0; y < 1050; ++y)
-    for (int x = 0; x < 1280; ++x) ASSERT_EQ(out[y * 1280 + x], src[(y / 3) * kScreenWidth + x / 2]) << x << "," << y;
+    for (int x = 0; x < 1280; ++x)
+      ASSERT_EQ(out[y * 1280 + x], src[(y / 3) * kScreenWidth + x / 2]) << x << "," << y;
 }
 
 TEST(SharpScaler, OddSizesBlendOnlyAtPixelBoundaries) {

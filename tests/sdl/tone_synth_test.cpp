@@ -43,7 +43,8 @@ TEST(ToneSynth, EdgesRampInsteadOfJumping) {
   synth.Add({0.0, 440.0, 0.05, 0.0});
   std::vector<float> pcm = RenderSeconds(synth, 0.1);
   float biggest_step = 0;
-  for (std::size_t i = 1; i < 48; ++i) biggest_step = std::max(biggest_step, std::fabs(pcm[i] - pcm[i - 1]));
+  for (std::size_t i = 1; i < 48; ++i)
+    biggest_step = std::max(biggest_step, std::fabs(pcm[i] - pcm[i - 1]));
   EXPECT_LT(biggest_step, 0.05f);  // a hard start would jump by the full level at once
   float peak = 0;
   for (float v : pcm) peak = std::max(peak, std::fabs(v));

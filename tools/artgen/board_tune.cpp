@@ -69,10 +69,10 @@ bool ReadMap(const char* path, Map& map) {
 
 // The prince's move from one square after one spin.
 struct Move {
-  int to = -1;          // the square it ends on; -1: the turn passes and it stays
-  bool away = false;    // the walk's square leads away from the castle (worth another spin)
-  bool nothing = false; // the walk met no square of the colour (the game reuses an older find)
-  bool refused = false; // the walk's own square failed the checks of the move
+  int to = -1;           // the square it ends on; -1: the turn passes and it stays
+  bool away = false;     // the walk's square leads away from the castle (worth another spin)
+  bool nothing = false;  // the walk met no square of the colour (the game reuses an older find)
+  bool refused = false;  // the walk's own square failed the checks of the move
 };
 
 // The board as boxes: the walk reads only cell centres and the pixels beside them that the
@@ -394,7 +394,8 @@ void Search(Board& board, Map map, Report current, int iterations, unsigned seed
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: toberick-boardtune MAP [--moves] [--search ITERATIONS SEED OUT]\n");
+    std::fprintf(stderr,
+                 "usage: toberick-boardtune MAP [--moves] [--search ITERATIONS SEED OUT]\n");
     return 2;
   }
   Map map;

@@ -25,9 +25,9 @@
 #include "game/turns.h"
 #include "game/winning.h"
 #include "platform/headless/headless_host.h"
-#include "platform/screenshot.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
+#include "platform/screenshot.h"
 
 namespace {
 
@@ -72,8 +72,7 @@ key enter
 )";
 
 // A top-ten table with two earlier winners, so that the box shows more than zeros.
-constexpr const char* kTopTen =
-    "\"Anna\",62,3,\"02JUN90\"\r\n\"Ben\",48,2,\"11MAY90\"\r\n";
+constexpr const char* kTopTen = "\"Anna\",62,3,\"02JUN90\"\r\n\"Ben\",48,2,\"11MAY90\"\r\n";
 
 constexpr int kSurprises = 13;
 constexpr int kMaxGames = 300;  // every surprise turns up long before this
@@ -97,7 +96,8 @@ std::deque<int> KeysTo(const Screen& screen, int fromX, int fromY, int toX, int 
     for (int k = 0; k < 4; ++k) {
       const int nx = x + kDx[k], ny = y + kDy[k];
       // The same limits as the game's cursor steps.
-      if (nx < 25 || ny < 19 || nx > 505 || ny > 300 || !IsSquare(screen.GetPixel(nx, ny))) continue;
+      if (nx < 25 || ny < 19 || nx > 505 || ny > 300 || !IsSquare(screen.GetPixel(nx, ny)))
+        continue;
       const int next = CellOf(nx, ny);
       if (previous[next] != -2) continue;
       previous[next] = cell;

@@ -140,7 +140,9 @@ class Compiler {
     }
   }
 
-  void Add(int x, int y) { entry_.records.push_back(Record{static_cast<int16_t>(x), static_cast<int16_t>(y)}); }
+  void Add(int x, int y) {
+    entry_.records.push_back(Record{static_cast<int16_t>(x), static_cast<int16_t>(y)});
+  }
   void Command(int code, int parameter) { Add(-code, parameter); }
   void Point(std::string_view x, std::string_view y) {
     // A negative x would be read back as a command.
@@ -153,10 +155,10 @@ class Compiler {
       std::string_view keyword;
       int code;
     };
-    static constexpr Simple kSimple[] = {
-        {"dot", 13},       {"pen", 32},       {"connect", 60},    {"join", 62},
-        {"pick", 77},      {"boxes", 82},     {"boxwidth", 247},  {"boxheight", 248},
-        {"shape", 249},    {"density", 250},  {"setting", 285},   {"pause", 290}};
+    static constexpr Simple kSimple[] = {{"dot", 13},       {"pen", 32},        {"connect", 60},
+                                         {"join", 62},      {"pick", 77},       {"boxes", 82},
+                                         {"boxwidth", 247}, {"boxheight", 248}, {"shape", 249},
+                                         {"density", 250},  {"setting", 285},   {"pause", 290}};
     for (const Simple& s : kSimple) {
       if (k == s.keyword) {
         Arity(k, a, 1);
@@ -279,8 +281,9 @@ std::vector<SourceEntry> CompileArtFolder(const std::filesystem::path& folder) {
     entries.push_back(std::move(entry));
   });
   if (entries.size() < 5) {
-    throw SourceError(order_path.string() + ": lists " + std::to_string(entries.size()) +
-                      " sources; the game needs the board, three overlays and at least one picture");
+    throw SourceError(
+        order_path.string() + ": lists " + std::to_string(entries.size()) +
+        " sources; the game needs the board, three overlays and at least one picture");
   }
   return entries;
 }

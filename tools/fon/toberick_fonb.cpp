@@ -25,11 +25,9 @@ struct FontChoice {
 // ("CONGRATULATIONS  " + a name of up to 15 characters + ".  You're the winner!" from x = 10 on
 // a 640-pixel screen); docs/font.md gives the measurements behind these sizes.
 constexpr FontChoice kFonts[] = {
-    {Style::kRegular, 11},
-    {Style::kRegular, 14},
-    {Style::kBold, 12},
-    {Style::kBold, 16},  // surprise messages: 19 pixels high
-    {Style::kBold, 15},  // winner's line: 18 pixels high
+    {Style::kRegular, 11}, {Style::kRegular, 14},
+    {Style::kBold, 12},    {Style::kBold, 16},  // surprise messages: 19 pixels high
+    {Style::kBold, 15},                         // winner's line: 18 pixels high
     {Style::kBold, 20},
 };
 
@@ -70,7 +68,8 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> file =
         tob::fontmini::BuildFontFile("TOBERICK", "FONTRES 100,96,96 : DejaVu Sans " + sizes, fonts);
     std::ofstream stream(out, std::ios::binary | std::ios::trunc);
-    stream.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    stream.write(reinterpret_cast<const char*>(file.data()),
+                 static_cast<std::streamsize>(file.size()));
     stream.close();
     if (!stream) throw std::runtime_error(out + ": cannot be written");
   } catch (const std::exception& e) {

@@ -33,7 +33,8 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
   if (!options.trace_file.empty()) {
     trace_out.open(options.trace_file, std::ios::binary | std::ios::trunc);
     if (!trace_out) {
-      std::fprintf(err, "toberick: cannot create the trace file %s\n", options.trace_file.string().c_str());
+      std::fprintf(err, "toberick: cannot create the trace file %s\n",
+                   options.trace_file.string().c_str());
       return 2;
     }
   }

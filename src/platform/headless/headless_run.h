@@ -10,10 +10,10 @@
 namespace tob {
 
 struct HeadlessRunOptions {
-  MachineOptions machine;                   // start time, date, mouse, display, folder, game args
+  MachineOptions machine;  // start time, date, mouse, display, folder, game args
   std::optional<std::filesystem::path> script;  // none: the program runs on without input
-  std::filesystem::path trace_file;         // empty: no trace file
-  std::filesystem::path screenshot_dir;     // empty: the current folder
+  std::filesystem::path trace_file;             // empty: no trace file
+  std::filesystem::path screenshot_dir;         // empty: the current folder
 };
 
 // Runs program (the game) on a headless machine and returns the exit status: the program's own,

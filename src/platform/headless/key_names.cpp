@@ -17,7 +17,7 @@ std::string Lower(std::string_view text) {
 
 // Scan codes of the letter and digit keys, for Alt combinations (Alt gives a zero and these).
 std::optional<uint8_t> AltScanCode(char c) {
-  static constexpr std::string_view kTopRow = "qwertyuiop";  // 16..25
+  static constexpr std::string_view kTopRow = "qwertyuiop";    // 16..25
   static constexpr std::string_view kMiddleRow = "asdfghjkl";  // 30..38
   static constexpr std::string_view kBottomRow = "zxcvbnm";    // 44..50
   c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -53,11 +53,11 @@ std::optional<KeyPress> ParseKeyName(std::string_view name) {
     bool extended;
   };
   static constexpr Named kNamed[] = {
-      {"enter", 13, false},         {"esc", 27, false},          {"tab", 9, false},
-      {"backspace", 8, false},      {"space", 32, false},        {"up", scan::kUp, true},
-      {"down", scan::kDown, true},  {"left", scan::kLeft, true}, {"right", scan::kRight, true},
-      {"home", scan::kHome, true},  {"end", scan::kEnd, true},   {"pgup", scan::kPgUp, true},
-      {"pgdn", scan::kPgDn, true},  {"ins", scan::kIns, true},   {"del", scan::kDel, true},
+      {"enter", 13, false},        {"esc", 27, false},          {"tab", 9, false},
+      {"backspace", 8, false},     {"space", 32, false},        {"up", scan::kUp, true},
+      {"down", scan::kDown, true}, {"left", scan::kLeft, true}, {"right", scan::kRight, true},
+      {"home", scan::kHome, true}, {"end", scan::kEnd, true},   {"pgup", scan::kPgUp, true},
+      {"pgdn", scan::kPgDn, true}, {"ins", scan::kIns, true},   {"del", scan::kDel, true},
   };
   for (const Named& n : kNamed) {
     if (key == n.name) return KeyPress{n.code, n.extended, 0};

@@ -9,7 +9,8 @@ namespace tob {
 
 namespace {
 
-constexpr const char* kBadQuote = "a quoted text that is not closed or holds an escape other than \\\" \\\\ \\xNN";
+constexpr const char* kBadQuote =
+    "a quoted text that is not closed or holds an escape other than \\\" \\\\ \\xNN";
 
 // Reads one line's words. A text argument is either the rest of the line (blanks around it
 // dropped) or a double-quoted text with \" \\ and \xNN escapes, after which more words may follow.
@@ -141,11 +142,16 @@ std::string ParseArguments(const std::string& name, Words& words, ScriptCommand&
   } else if (name == "click") {
     cmd.kind = ScriptCommand::kClick;
     const std::string which = words.Word();
-    if (which == "left") cmd.buttons = 1;
-    else if (which == "right") cmd.buttons = 2;
-    else if (which == "middle") cmd.buttons = 4;
-    else if (which == "both") cmd.buttons = 3;
-    else return "expected left, right, middle or both";
+    if (which == "left")
+      cmd.buttons = 1;
+    else if (which == "right")
+      cmd.buttons = 2;
+    else if (which == "middle")
+      cmd.buttons = 4;
+    else if (which == "both")
+      cmd.buttons = 3;
+    else
+      return "expected left, right, middle or both";
     if (std::string e = position(); !e.empty()) return e;
   } else if (name == "move") {
     cmd.kind = ScriptCommand::kMove;

@@ -13,19 +13,19 @@ namespace tob {
 
 struct ScriptCommand {
   enum Kind {
-    kKey,          // keys[0]
-    kType,         // keys, one per character of text
-    kClick,        // buttons at x, y
-    kMove,         // x, y
-    kPass,         // seconds
-    kWaitRow,      // row, text, seconds (time-out)
-    kExpectRow,    // row, text
-    kExpectNoRow,  // row, text
-    kWaitTrace,    // text, seconds (time-out)
-    kExpectTrace,  // text
+    kKey,            // keys[0]
+    kType,           // keys, one per character of text
+    kClick,          // buttons at x, y
+    kMove,           // x, y
+    kPass,           // seconds
+    kWaitRow,        // row, text, seconds (time-out)
+    kExpectRow,      // row, text
+    kExpectNoRow,    // row, text
+    kWaitTrace,      // text, seconds (time-out)
+    kExpectTrace,    // text
     kExpectNoTrace,  // text
-    kScreenshot,   // text: the file name
-    kExpectPixel,  // x, y, attribute
+    kScreenshot,     // text: the file name
+    kExpectPixel,    // x, y, attribute
   } kind = kPass;
   int line = 0;
   std::string source;  // the line as written, for messages

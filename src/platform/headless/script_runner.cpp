@@ -62,7 +62,8 @@ void ScriptRunner::ReleaseModifiers(Machine& machine) {
   }
 }
 
-ScriptRunner::Step ScriptRunner::PushKey(Machine& machine, const ScriptCommand& cmd, const KeyPress& key) {
+ScriptRunner::Step ScriptRunner::PushKey(Machine& machine, const ScriptCommand& cmd,
+                                         const KeyPress& key) {
   Keyboard& keyboard = machine.keyboard();
   // One key at a time, as a person types: the next goes in once the program took the last.
   if (keyboard.HasKey() || modifiers_held_) {
@@ -108,15 +109,17 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
       }
       if (phase_ == 1) {
         const auto& calls = mouse.calls();
-        const bool looked = std::find(calls.begin() + std::ptrdiff_t(std::min(mouse_calls_at_press_, calls.size())),
-                                      calls.end(), uint16_t(3)) != calls.end();
+        const bool looked =
+            std::find(calls.begin() + std::ptrdiff_t(std::min(mouse_calls_at_press_, calls.size())),
+                      calls.end(), uint16_t(3)) != calls.end();
         if (looked && elapsed >= kClickHoldMin) {
           mouse.SetHostButtons(0);
           phase_ = 2;
           phase_start_ = now;
         } else if (elapsed >= kKeyWaitSeconds) {
           mouse.SetHostButtons(0);
-          Fail(cmd, "the program did not read the mouse for " + std::to_string(int(kKeyWaitSeconds)) + " seconds");
+          Fail(cmd, "the program did not read the mouse for " +
+                        std::to_string(int(kKeyWaitSeconds)) + " seconds");
         }
         return Step::kWait;
       }
@@ -129,7 +132,8 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
     case ScriptCommand::kWaitRow:
       if (RowHas(machine, cmd.row, cmd.text)) return Step::kDone;
       if (elapsed >= cmd.seconds) {
-        Fail(cmd, "timed out after " + std::to_string(int(cmd.seconds)) + " seconds; " + RowReport(machine, cmd.row));
+        Fail(cmd, "timed out after " + std::to_string(int(cmd.seconds)) + " seconds; " +
+                      RowReport(machine, cmd.row));
       }
       return Step::kWait;
     case ScriptCommand::kExpectRow:
@@ -146,8 +150,8 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
         if (trace_lines_[trace_scanned_].find(cmd.text) != std::string::npos) return Step::kDone;
       }
       if (elapsed >= cmd.seconds) {
-        Fail(cmd, "timed out after " + std::to_string(int(cmd.seconds)) + " seconds; no trace line contains " +
-                      Quoted(cmd.text));
+        Fail(cmd, "timed out after " + std::to_string(int(cmd.seconds)) +
+                      " seconds; no trace line contains " + Quoted(cmd.text));
       }
       return Step::kWait;
     case ScriptCommand::kExpectTrace:
@@ -155,7 +159,8 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
       return Step::kDone;
     case ScriptCommand::kExpectNoTrace:
       for (const std::string& line : trace_lines_) {
-        if (line.find(cmd.text) != std::string::npos) Fail(cmd, "a trace line contains it: " + Quoted(line));
+        if (line.find(cmd.text) != std::string::npos)
+          Fail(cmd, "a trace line contains it: " + Quoted(line));
       }
       return Step::kDone;
     case ScriptCommand::kScreenshot:
@@ -192,13 +197,14 @@ int ScriptRunner::Finish(Machine& machine, int status) {
           break;
         case ScriptCommand::kWaitRow:
           if (!RowHas(machine, cmd.row, cmd.text)) {
-            Fail(cmd, "the program ended (status " + std::to_string(status) + "); " + RowReport(machine, cmd.row));
+            Fail(cmd, "the program ended (status " + std::to_string(status) + "); " +
+                          RowReport(machine, cmd.row));
           }
           break;
         case ScriptCommand::kWaitTrace:
           if (!TraceHas(cmd.text)) {
-            Fail(cmd, "the program ended (status " + std::to_string(status) + "); no trace line contains " +
-                          Quoted(cmd.text));
+            Fail(cmd, "the program ended (status " + std::to_string(status) +
+                          "); no trace line contains " + Quoted(cmd.text));
           }
           break;
         default:
@@ -213,8 +219,9 @@ int ScriptRunner::Finish(Machine& machine, int status) {
 }
 
 bool ScriptRunner::TraceHas(const std::string& text) const {
-  return std::any_of(trace_lines_.begin(), trace_lines_.end(),
-                     [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+  return std::any_of(trace_lines_.begin(), trace_lines_.end(), [&text](const std::string& line) {
+    return line.find(text) != std::string::npos;
+  });
 }
 
 bool ScriptRunner::RowHas(Machine& machine, int row, const std::string& text) const {

@@ -51,9 +51,9 @@ class ScriptRunner {
   std::vector<ScriptCommand> commands_;
   const std::vector<std::string>& trace_lines_;
   std::filesystem::path screenshot_dir_;
-  std::size_t next_ = 0;      // the command being carried out
-  int phase_ = 0;             // progress within it (a click's press and release, a text's keys)
-  double phase_start_ = 0;    // monotonic seconds when the command or phase began
+  std::size_t next_ = 0;    // the command being carried out
+  int phase_ = 0;           // progress within it (a click's press and release, a text's keys)
+  double phase_start_ = 0;  // monotonic seconds when the command or phase began
   bool started_ = false;
   std::size_t mouse_calls_at_press_ = 0;
   std::size_t trace_scanned_ = 0;  // trace lines a wait-trace has looked at

@@ -108,7 +108,8 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
   sdl::FirstWindowSize(usable.w, usable.h, w, h);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("TOBERICK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  window_ =
+      SDL_CreateWindow("TOBERICK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -212,8 +213,8 @@ void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
       }
       break;
     case SDL_MOUSEBUTTONDOWN: {
-      uint16_t bit = e.button.button == SDL_BUTTON_LEFT    ? 1
-                     : e.button.button == SDL_BUTTON_RIGHT ? 2
+      uint16_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                     : e.button.button == SDL_BUTTON_RIGHT  ? 2
                      : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                             : 0;
       if (bit) {
@@ -288,7 +289,8 @@ void SdlHost::Present(Machine& machine) {
   if (full) SDL_FillRect(frame_, nullptr, 0);
   if (!src.empty()) {
     const int pitch = frame_->pitch / 4;
-    uint32_t* picture = static_cast<uint32_t*>(frame_->pixels) + static_cast<std::size_t>(r.y) * pitch + r.x;
+    uint32_t* picture =
+        static_cast<uint32_t*>(frame_->pixels) + static_cast<std::size_t>(r.y) * pitch + r.x;
     const sdl::Region out = scaler_.OutputRegion(src);
     scaler_.Draw(rgb_.data(), picture, pitch, out);
     SDL_Rect dirty = full ? SDL_Rect{0, 0, w, h}
@@ -339,9 +341,11 @@ void SdlHost::Idle(Machine& machine) {
   if (sound_end > now) deadline = std::min(deadline, sound_end);
   const Screen& s = machine.screen();
   if (s.mode() != ScreenMode::kGraphics && s.cursor_visible()) {
-    deadline = std::min(deadline, (std::floor(now / kCursorBlinkSeconds) + 1) * kCursorBlinkSeconds);
+    deadline =
+        std::min(deadline, (std::floor(now / kCursorBlinkSeconds) + 1) * kCursorBlinkSeconds);
   }
-  if (changed && since < kFrameSeconds) deadline = std::min(deadline, last_present_ + kFrameSeconds);
+  if (changed && since < kFrameSeconds)
+    deadline = std::min(deadline, last_present_ + kFrameSeconds);
   // A millisecond past the deadline, so that the clock has surely moved when we look again.
   int wait_ms = static_cast<int>(std::ceil((deadline - now) * 1000.0)) + 1;
   wait_ms = std::clamp(wait_ms, 1, 100);

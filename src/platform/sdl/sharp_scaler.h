@@ -29,7 +29,7 @@ class SharpScaler {
 
  private:
   struct Tap {
-    uint16_t index;  // first source pixel
+    uint16_t index;   // first source pixel
     uint16_t weight;  // 0..256 share of the next one
   };
   static std::vector<Tap> MakeTaps(int src, int out);

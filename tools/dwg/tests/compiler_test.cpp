@@ -36,7 +36,8 @@ TEST(CompileSource, StatementsBecomeTheirRecords) {
       {"pick 7", {{-77, 7}}},
       {"fill 12 7", {{-80, 0}, {12, 7}}},
       {"boxes 4\nboxwidth 9\nboxheight 8", {{-82, 4}, {-247, 9}, {-248, 8}}},
-      {"shape 1\ndensity -50\nsetting 3\npause 15", {{-249, 1}, {-250, -50}, {-285, 3}, {-290, 15}}},
+      {"shape 1\ndensity -50\nsetting 3\npause 15",
+       {{-249, 1}, {-250, -50}, {-285, 3}, {-290, 15}}},
       {"tile 2 7", {{-280, 0}, {2, 7}}},
       {"raw -999 -5", {{-999, -5}}},
       {"line 2 1 2 3 4", {{1, 2}, {-32, 2}, {3, 4}, {-32, 2}}},
@@ -65,10 +66,10 @@ TEST(CompileSource, HeaderStatementsFillTheHeader) {
 
 TEST(CompileSource, BadStatementsAreRefusedWithFileAndLine) {
   const char* bad[] = {
-      "frobnicate 1",        "at 1",          "at 1 2 3",        "at -1 5",
-      "at 1 40000",          "colour 16",     "colour x",        "pen 1.5",
-      "poly 1 0 0",          "poly 1 0 0 5",  "circles 1 2 3",   "title",
-      "name a \"quoted\" b", "sound loud",    "box 1",           "title a\ntitle b",
+      "frobnicate 1",        "at 1",         "at 1 2 3",      "at -1 5",
+      "at 1 40000",          "colour 16",    "colour x",      "pen 1.5",
+      "poly 1 0 0",          "poly 1 0 0 5", "circles 1 2 3", "title",
+      "name a \"quoted\" b", "sound loud",   "box 1",         "title a\ntitle b",
   };
   for (const char* source : bad) {
     try {
@@ -76,7 +77,9 @@ TEST(CompileSource, BadStatementsAreRefusedWithFileAndLine) {
       ADD_FAILURE() << source << ": accepted";
     } catch (const SourceError& e) {
       // The fault is on the source's last line, after the good first one.
-      const std::string at = "t.art:" + std::to_string(2 + std::count(source, source + std::strlen(source), '\n')) + ": ";
+      const std::string at =
+          "t.art:" + std::to_string(2 + std::count(source, source + std::strlen(source), '\n')) +
+          ": ";
       EXPECT_EQ(std::string(e.what()).rfind(at, 0), 0u) << e.what();
     }
   }
@@ -98,10 +101,12 @@ SourceEntry Entry(int records, const std::string& name = "", const std::string& 
 TEST(FormatDrawingFile, WritesTheGamesLayout) {
   EXPECT_EQ(FormatDrawingFile({Entry(0, "Ghost", "A, B")}),
             "\"A, B\"\r\n0,2,3,4,\"n\",\"Ghost\"\r\n-30,-30,<END>\r\n");
-  EXPECT_EQ(FormatDrawingFile({Entry(3)}), "T\r\n3,2,3,4,\"n\",\"\"\r\n0,1,1,1,2,1,-30,-30,<END>\r\n");
+  EXPECT_EQ(FormatDrawingFile({Entry(3)}),
+            "T\r\n3,2,3,4,\"n\",\"\"\r\n0,1,1,1,2,1,-30,-30,<END>\r\n");
   const std::string ten = FormatDrawingFile({Entry(10)});
-  EXPECT_EQ(ten, "T\r\n10,2,3,4,\"n\",\"\"\r\n0,1,1,1,2,1,3,1,4,1,5,1,6,1,7,1,8,1,9,1\r\n"
-                 "-30,-30,<END>\r\n");
+  EXPECT_EQ(ten,
+            "T\r\n10,2,3,4,\"n\",\"\"\r\n0,1,1,1,2,1,3,1,4,1,5,1,6,1,7,1,8,1,9,1\r\n"
+            "-30,-30,<END>\r\n");
   const std::string eleven = FormatDrawingFile({Entry(11)});
   EXPECT_NE(eleven.find("9,1\r\n10,1,-30,-30,<END>\r\n"), std::string::npos) << eleven;
   EXPECT_EQ(FormatReal(0.5f), ".5");
