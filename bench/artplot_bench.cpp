@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "artplot/drawing_library.h"
@@ -59,5 +60,45 @@ void BM_PlotBoard(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(records.size() - 1);
 }
 BENCHMARK(BM_PlotBoard)->Unit(benchmark::kMillisecond);
+
+// Every other entry of the shipped file, drawn where the game draws it: the window and the title
+// over the board, each surprise picture inside the window.
+void BM_PlotPicture(benchmark::State& state) {
+  tob::MachineOptions options = tob::HeadlessOptions();
+  options.folder = TOBERICK_SOURCE_DIR "/data";
+  tob::HeadlessMachine m(options);
+  m.machine.trace().SetSink([](const std::string&) {});
+  tob::artplot::Plotter plotter;
+  tob::FieldReader reader(m.machine.files(), "TOBERICK.DWG");
+  const std::vector<tob::artplot::LoadedEntry> entries =
+      tob::artplot::ReadEveryEntry(reader, plotter.defaults);
+  const auto number = static_cast<std::size_t>(state.range(0));
+  if (number > entries.size()) {
+    state.SkipWithError("the drawing file has fewer entries");
+    return;
+  }
+  int16_t error_code = 0;
+  auto plot = [&](const tob::artplot::LoadedEntry& entry) {
+    int16_t first = 0, last = entry.header.count;
+    tob::artplot::PlotDrawing(m.machine, plotter, first, last, entry.records, error_code);
+  };
+  tob::Screen& screen = m.machine.screen();
+  screen.SetGraphicsMode(1, 0);
+  plot(entries[0]);
+  if (number >= 5) {
+    plot(entries[1]);
+    plot(entries[3]);
+  }
+  screen.SetGraphicsMode(0, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    screen.CopyPage(1, 0);
+    state.ResumeTiming();
+    plot(entries[number - 1]);
+    benchmark::DoNotOptimize(screen.page_pixels(0));
+  }
+  state.SetLabel(entries[number - 1].header.name);
+}
+BENCHMARK(BM_PlotPicture)->DenseRange(2, 17)->Unit(benchmark::kMillisecond);
 
 }  // namespace
