@@ -5,12 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/hosts.h"
 #include "game/run_game.h"
-#include "platform/headless/headless_host.h"
-#include "platform/headless/headless_run.h"
-#ifdef TOBERICK_HAVE_SDL
-#include "platform/sdl/sdl_host.h"
-#endif
 
 namespace {
 
@@ -197,29 +193,19 @@ int main(int argc, char** argv) {
   }
   run.machine.command_line = command_line;
 
-  if (headless) {
-    const tob::MachineOptions defaults = tob::HeadlessOptions();
-    if (run.machine.start_time_of_day < 0)
-      run.machine.start_time_of_day = defaults.start_time_of_day;
-    if (!date_given) run.machine.start_date = defaults.start_date;
-    return tob::RunHeadless(run, RunProgram, stderr);
-  }
+  if (headless) return tob::app::RunHeadlessMode(run, date_given, RunProgram);
   if (!runner_option.empty()) return UsageError(runner_option + " needs --headless");
 
-#ifdef TOBERICK_HAVE_SDL
-  std::string error;
-  tob::SdlOptions sdl;
-  sdl.fullscreen = fullscreen;
-  std::unique_ptr<tob::Host> host = tob::CreateSdlHost(sdl, error);
-  if (!host) {
-    std::fprintf(stderr, "toberick: no window: %s\n", error.c_str());
-    std::fprintf(
-        stderr,
-        "toberick: without a display, run 'toberick --headless --script FILE' (see --help)\n");
+  tob::app::PlayerOptions player;
+  player.fullscreen = fullscreen;
+  tob::app::PlayerHost made = tob::app::CreatePlayerHost(player, run.machine);
+  if (!made.host) {
+    std::fprintf(stderr, "toberick: %s\n", made.error.c_str());
+    std::fprintf(stderr, "toberick: %s\n", made.hint.c_str());
     return 1;
   }
   try {
-    tob::Machine machine(*host, run.machine);
+    tob::Machine machine(*made.host, run.machine);
     return RunProgram(machine);
   } catch (const tob::MachineError& e) {
     std::fprintf(stderr, "toberick: error %d: %s\n", e.code(), e.what());
@@ -227,10 +213,4 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "toberick: %s\n", e.what());
   }
   return 1;
-#else
-  (void)fullscreen;
-  std::fprintf(stderr, "toberick: this build has no window backend\n");
-  std::fprintf(stderr, "toberick: run 'toberick --headless --script FILE' instead (see --help)\n");
-  return 1;
-#endif
 }

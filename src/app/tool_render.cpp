@@ -12,7 +12,7 @@
 #include "artplot/drawing_library.h"
 #include "artplot/plotter.h"
 #include "platform/headless/headless_host.h"
-#include "platform/screenshot.h"
+#include "platform/screenshot/screenshot.h"
 
 namespace tob::tool {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/tool_support.h"
 #include "fontmini/font_mini.h"
 #include "platform/headless/headless_host.h"
-#include "platform/screenshot.h"
+#include "platform/screenshot/screenshot.h"
 
 namespace tob::tool {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "platform/machine.h"
 #include "platform/sdl/sdl_host.h"
-#include "sound_analysis.h"
+#include "present/sound_analysis.h"
 
 namespace tob {
 namespace {

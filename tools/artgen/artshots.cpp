@@ -13,7 +13,7 @@
 #include "fontmini/font_mini.h"
 #include "game/game_state.h"
 #include "platform/headless/headless_host.h"
-#include "platform/screenshot.h"
+#include "platform/screenshot/screenshot.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
-#include "platform/screenshot.h"
+#include "platform/screenshot/screenshot.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/screenshot.h"
+#include "platform/screenshot/screenshot.h"
 
 namespace tob {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "platform/ega.h"
-#include "platform/screenshot.h"
+#include "platform/present/letterbox.h"
+#include "platform/present/sharp_scaler.h"
+#include "platform/present/tone_synth.h"
+#include "platform/screenshot/screenshot.h"
 #include "platform/sdl/key_translation.h"
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/sharp_scaler.h"
-#include "platform/sdl/tone_synth.h"
 
 namespace tob {
 namespace {
@@ -54,9 +54,9 @@ class SdlHost final : public Host {
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* frame_ = nullptr;  // the window's picture, 32-bit, composed here
-  sdl::SharpScaler scaler_;
+  present::SharpScaler scaler_;
   SDL_AudioDeviceID audio_ = 0;
-  std::unique_ptr<sdl::ToneSynth> synth_;
+  std::unique_ptr<present::ToneSynth> synth_;
   double audio_time_ = -1;  // machine time of the next audio sample
 
   Uint64 start_counter_ = 0;
@@ -105,7 +105,7 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
   SDL_Rect usable{0, 0, 1280, 1024};
   SDL_GetDisplayUsableBounds(0, &usable);
   int w = 0, h = 0;
-  sdl::FirstWindowSize(usable.w, usable.h, w, h);
+  present::FirstWindowSize(usable.w, usable.h, w, h);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ =
@@ -131,7 +131,7 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
     want.userdata = this;
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (audio_) {
-      synth_ = std::make_unique<sdl::ToneSynth>(have.freq);
+      synth_ = std::make_unique<present::ToneSynth>(have.freq);
       SDL_PauseAudioDevice(audio_, 0);
     } else {
       std::fprintf(stderr, "toberick: no sound (%s); playing on in silence\n", SDL_GetError());
@@ -228,7 +228,7 @@ void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
       SDL_GetMouseState(&wx, &wy);
       int ww = 0, wh = 0;
       SDL_GetWindowSize(window_, &ww, &wh);
-      sdl::WindowToScreen(sdl::LetterboxRect(ww, wh), wx, wy, sx, sy);
+      present::WindowToScreen(present::LetterboxRect(ww, wh), wx, wy, sx, sy);
       machine.mouse().SetHostPosition(sx, sy);
       break;
     }
@@ -246,7 +246,7 @@ void SdlHost::FollowDriverPosition(Machine& machine) {
   if (!placed || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) return;
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  sdl::Rect r = sdl::LetterboxRect(ww, wh);
+  present::Rect r = present::LetterboxRect(ww, wh);
   int wx = r.x + (machine.mouse().x() * r.w + r.w / 2) / kScreenWidth;
   int wy = r.y + (machine.mouse().y() * r.h + r.h / 2) / kScreenHeight;
   SDL_WarpMouseInWindow(window_, wx, wy);
@@ -282,16 +282,16 @@ void SdlHost::Present(Machine& machine) {
     if (!frame_) return;
     full = true;
   }
-  const sdl::Rect r = sdl::LetterboxRect(w, h);
+  const present::Rect r = present::LetterboxRect(w, h);
   scaler_.Configure(r.w, r.h);
-  sdl::Region src = full ? sdl::Region{0, 0, kScreenWidth, kScreenHeight}
-                         : sdl::ChangedRegion(shown_rgb_.data(), rgb_.data());
+  present::Region src = full ? present::Region{0, 0, kScreenWidth, kScreenHeight}
+                             : present::ChangedRegion(shown_rgb_.data(), rgb_.data());
   if (full) SDL_FillRect(frame_, nullptr, 0);
   if (!src.empty()) {
     const int pitch = frame_->pitch / 4;
     uint32_t* picture =
         static_cast<uint32_t*>(frame_->pixels) + static_cast<std::size_t>(r.y) * pitch + r.x;
-    const sdl::Region out = scaler_.OutputRegion(src);
+    const present::Region out = scaler_.OutputRegion(src);
     scaler_.Draw(rgb_.data(), picture, pitch, out);
     SDL_Rect dirty = full ? SDL_Rect{0, 0, w, h}
                           : SDL_Rect{r.x + out.x0, r.y + out.y0, out.x1 - out.x0, out.y1 - out.y0};

@@ -1,10 +1,10 @@
-#include "platform/sdl/letterbox.h"
+#include "platform/present/letterbox.h"
 
 #include <algorithm>
 
 #include "platform/ega.h"
 
-namespace tob::sdl {
+namespace tob::present {
 
 Rect LetterboxRect(int window_w, int window_h) {
   Rect r;
@@ -50,4 +50,4 @@ void FirstWindowSize(int desktop_w, int desktop_h, int& w, int& h) {
   h = r.h;
 }
 
-}  // namespace tob::sdl
+}  // namespace tob::present

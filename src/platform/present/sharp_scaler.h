@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tob::sdl {
+namespace tob::present {
 
 struct Region {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // half-open
@@ -40,4 +40,4 @@ class SharpScaler {
 // The part of the screen that differs between two pictures of 640 x 350.
 Region ChangedRegion(const uint32_t* before, const uint32_t* after);
 
-}  // namespace tob::sdl
+}  // namespace tob::present

@@ -1,8 +1,8 @@
-#include "platform/sdl/tone_synth.h"
+#include "platform/present/tone_synth.h"
 
 #include <cmath>
 
-namespace tob::sdl {
+namespace tob::present {
 namespace {
 
 // Correction of a square wave's jump over one sample, which keeps the high tones the game
@@ -81,4 +81,4 @@ void ToneSynth::Render(float* out, int n, double t0) {
   }
 }
 
-}  // namespace tob::sdl
+}  // namespace tob::present

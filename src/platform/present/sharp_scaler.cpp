@@ -1,4 +1,4 @@
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/sharp_scaler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "platform/ega.h"
 
-namespace tob::sdl {
+namespace tob::present {
 
 std::vector<SharpScaler::Tap> SharpScaler::MakeTaps(int src, int out) {
   std::vector<Tap> taps(static_cast<std::size_t>(std::max(out, 0)));
@@ -99,4 +99,4 @@ Region ChangedRegion(const uint32_t* before, const uint32_t* after) {
   return r;
 }
 
-}  // namespace tob::sdl
+}  // namespace tob::present

@@ -1,5 +1,5 @@
 // The window's enlargement of the picture: crisp at any size, and a redraw of just what changed.
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/present/sharp_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/ega.h"
 
-namespace tob::sdl {
+namespace tob::present {
 namespace {
 
 std::vector<uint32_t> Checkerboard() {
@@ -68,4 +68,4 @@ TEST(SharpScaler, ChangedRegionCoversEveryChangeAndOutputRegionItsPixels) {
 }
 
 }  // namespace
-}  // namespace tob::sdl
+}  // namespace tob::present

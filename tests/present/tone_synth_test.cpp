@@ -1,5 +1,5 @@
 // The speaker's tones as sound: right pitch, right length, no clicks at the edges.
-#include "platform/sdl/tone_synth.h"
+#include "platform/present/tone_synth.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "sound_analysis.h"
 
-namespace tob::sdl {
+namespace tob::present {
 namespace {
 
 constexpr int kRate = 48000;
@@ -60,4 +60,4 @@ TEST(ToneSynth, RestsAndInaudibleTonesAreSilent) {
 }
 
 }  // namespace
-}  // namespace tob::sdl
+}  // namespace tob::present

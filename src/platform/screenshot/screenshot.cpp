@@ -1,8 +1,8 @@
-#include "platform/screenshot.h"
+#include "platform/screenshot/screenshot.h"
 
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "platform/screenshot/png_writer.h"
 
 namespace tob {
 

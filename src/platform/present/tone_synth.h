@@ -7,7 +7,7 @@
 
 #include "platform/speaker.h"
 
-namespace tob::sdl {
+namespace tob::present {
 
 class ToneSynth {
  public:
@@ -30,4 +30,4 @@ class ToneSynth {
   double hz_ = 0;
 };
 
-}  // namespace tob::sdl
+}  // namespace tob::present

@@ -1,0 +1,33 @@
+#pragma once
+// The hosts this build was made with. Each one is either compiled in or replaced by a stand-in
+// that says the build lacks it, so main() reads the same whatever the build holds; the build
+// picks the file (see CMakeLists.txt).
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/headless/headless_run.h"
+#include "platform/machine.h"
+
+namespace tob::app {
+
+struct PlayerOptions {
+  bool fullscreen = false;
+};
+
+struct PlayerHost {
+  std::unique_ptr<Host> host;  // null when there is none to be had
+  std::string error;           // why not, when host is null
+  std::string hint;            // what to do instead, when host is null
+};
+
+// The host a person plays on: the window, or the browser page. It may say where the data files
+// are for it (machine.folder).
+PlayerHost CreatePlayerHost(const PlayerOptions& options, MachineOptions& machine);
+
+// Runs program on the headless runner, after filling in the runner's own start time and date
+// where the command line gave none.
+int RunHeadlessMode(HeadlessRunOptions run, bool date_given,
+                    const std::function<int(Machine&)>& program);
+
+}  // namespace tob::app
