@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/present/letterbox.h"
+#include "platform/present/sharp_scaler.h"
 #include "platform/screen.h"
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/sharp_scaler.h"
 
 namespace tob {
 namespace {
@@ -17,12 +17,12 @@ namespace {
 class WindowFrame {
  public:
   WindowFrame(int w, int h) : w_(w), h_(h), frame_(static_cast<std::size_t>(w) * h) {
-    picture_ = sdl::LetterboxRect(w, h);
+    picture_ = present::LetterboxRect(w, h);
     scaler_.Configure(picture_.w, picture_.h);
   }
   void Update(const Screen& screen) {
     screen.RenderRgb(rgb_.data());
-    const sdl::Region src = sdl::ChangedRegion(shown_.data(), rgb_.data());
+    const present::Region src = present::ChangedRegion(shown_.data(), rgb_.data());
     if (!src.empty()) {
       uint32_t* picture = frame_.data() + static_cast<std::size_t>(picture_.y) * w_ + picture_.x;
       scaler_.Draw(rgb_.data(), picture, w_, scaler_.OutputRegion(src));
@@ -34,8 +34,8 @@ class WindowFrame {
  private:
   int w_, h_;
   std::vector<uint32_t> frame_;
-  sdl::Rect picture_;
-  sdl::SharpScaler scaler_;
+  present::Rect picture_;
+  present::SharpScaler scaler_;
   std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
   std::vector<uint32_t> shown_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 1);
 };
