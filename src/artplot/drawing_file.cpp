@@ -57,13 +57,13 @@ void ReadDrawingEntry(FieldReader& file, RecordArray& dest, int capacity, EntryH
 
 int PictureSlotForName(std::string_view name) {
   // Keys 10 and 13 are shorter than ten characters, so they only match that exact name.
-  static constexpr std::string_view kKeys[] = {
+  static constexpr std::array<std::string_view, kSurpriseCount> kKeys = {
       "Broken Red", "Umbrella D", "Broken Swi", "Too cold o", "Mud Puddle",
       "Skunk Bloc", "Toberick's", "Four Leaf ", "Lucky Rabb", "RainBow",
       "Lucky Hors", "Lucky Penn", "Ghost"};
   std::string_view first_ten = name.substr(0, 10);
-  for (int slot = 1; slot <= 13; ++slot) {
-    if (first_ten == kKeys[slot - 1]) return slot;
+  for (int slot = 1; slot <= kSurpriseCount; ++slot) {
+    if (first_ten == kKeys[static_cast<std::size_t>(slot - 1)]) return slot;
   }
   return 0;
 }

@@ -19,7 +19,10 @@ inline constexpr int kBoardCapacity = 1000;    // entry 1
 inline constexpr int kDrawing2Capacity = 50;   // entry 2
 inline constexpr int kDrawing3Capacity = 200;  // entries 3 and 4
 inline constexpr int kPictureCapacity = 500;   // entries 5 and on, one slot each
-inline constexpr int kPictureSlots = 15;       // slots 0..14; 1..13 are the surprises
+// Slots 1..kSurpriseCount hold the surprises' pictures, filed by PictureSlotForName; slot 0 takes
+// pictures met before any known name, and one spare slot follows the last surprise.
+inline constexpr int kSurpriseCount = 13;
+inline constexpr int kPictureSlots = kSurpriseCount + 2;
 
 // MachineError codes for a file whose fields read but do not make a drawing entry. Both are
 // above 10, so every handler treats them as "file not found or corrupt".
@@ -50,10 +53,11 @@ struct EntryHeader {
 void ReadDrawingEntry(FieldReader& file, RecordArray& dest, int capacity, EntryHeader& out,
                       DrawingDefaults& defaults);
 
-// The surprise slot 1..13 whose key equals the first ten characters of name; 0 for no match.
+// The surprise slot 1..kSurpriseCount whose key equals the first ten characters of name; 0 for no
+// match.
 int PictureSlotForName(std::string_view name);
 
-// Slots 0..14 of records 0..kPictureCapacity; record 0 of a slot holds (count, 0).
+// Slots 0..kPictureSlots - 1 of records 0..kPictureCapacity; record 0 of a slot holds (count, 0).
 using PictureLibrary = std::array<RecordArray, kPictureSlots>;
 
 // Called after each picture entry is read, with the slot its records went to.

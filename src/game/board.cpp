@@ -49,8 +49,8 @@ PickedSquare PickRandomSquare(Game& game) {
     int y = DrawInRange(random, 400.0, 10, 300);
     PickedSquare picked{SnapToCellX(x), SnapToCellY(y), 0};
     picked.colour = ShownPixel(game, picked.x, picked.y);
-    if (picked.x == kGoalX && picked.y == kGoalY) picked.colour = 0;
-    if (picked.colour >= 1 && picked.colour != kBoardBackground) return picked;
+    if (IsGoal(picked.x, picked.y)) picked.colour = 0;
+    if (IsSquare(picked.colour)) return picked;
   }
   throw std::runtime_error("the board picture has no playable square");
 }
@@ -76,13 +76,12 @@ void DrawMarker(Game& game, int colour, int x, int y) {
 
 void RepaintSquare(Game& game, int x, int y) {
   Screen& screen = game.machine.screen();
-  if (x == kGoalX && y == kGoalY) {
-    screen.FloodFill(x, y, kGoalColour, kSquareBorder);
-    return;
-  }
-  // Inside the cell but outside the marker: the square's own colour.
-  int colour = screen.GetPixel(x - 14, y + 13);
-  screen.FloodFill(x, y, colour, kSquareBorder);
+  const auto drawn = [&screen](int px, int py) { return screen.GetPixel(px, py); };
+  screen.FloodFill(x, y, OwnColour(drawn, x, y), kSquareBorder);
+}
+
+int ColourUnderMarker(const Screen& screen, int x, int y) {
+  return ColourUnderMarker([&screen](int px, int py) { return screen.GetPixel(px, py); }, x, y);
 }
 
 void BlankLegendBox(Game& game, int marker_colour) {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/board_geometry.h"
 #include "game/game_state.h"
+#include "platform/screen.h"
 
 namespace tob::game {
 
@@ -37,15 +39,14 @@ void DrawMarker(Game& game, int colour, int x, int y);
 // marker or a ring off it.
 void RepaintSquare(Game& game, int x, int y);
 
+// The colour of the square at (x, y) beside whatever marker stands on it, on the drawn page.
+int ColourUnderMarker(const Screen& screen, int x, int y);
+
 // Blanks the legend box of a marker colour (1, 3, 4 or 5) to the board background.
 void BlankLegendBox(Game& game, int marker_colour);
 
 // Plots a drawing kept in memory, records 0 to count, on the drawn page. Like every plotting of
 // the game it hands the plotter the game's FileError, which the plotter clears.
 void PlotKeptDrawing(Game& game, const std::vector<DrawRecord>& records, int16_t count);
-
-// The cell centre of any pixel position.
-inline int16_t SnapToCellX(int px) { return static_cast<int16_t>((px / 40) * 40 + 25); }
-inline int16_t SnapToCellY(int py) { return static_cast<int16_t>((py / 31) * 31 + 19); }
 
 }  // namespace tob::game

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/board_geometry.h"
 #include "game/game.h"
 
 namespace tob::game {
@@ -11,8 +12,6 @@ constexpr int kLevels = 25;
 constexpr int kVisitedCapacity = 200;
 constexpr int kStartDeadEnds = 5;  // more than this many at the start square end the walk
 constexpr int kSlideLimit = 6;     // a slide past this count finishes its level
-constexpr int kRightEdge = 505;    // beyond: right of the last column
-constexpr int kBottomEdge = 319;   // beyond: below the last row
 // Before the visited list is full every probe is bounded by the cells it records, and a walk
 // takes some hundreds of them; this only stops the walk that wanders unrecorded cells forever.
 constexpr long kMaxProbes = 100000;
@@ -23,8 +22,7 @@ constexpr std::array<int, 5> kStepY = {0, -31, 0, 31, 0};
 
 int NextDirection(int d) { return d == 4 ? 1 : d + 1; }
 int ReverseDirection(int d) { return d - 2 < 1 ? d + 2 : d - 2; }
-bool IsSquare(int attribute) { return attribute >= 1 && attribute != kBoardBackground; }
-bool BeyondBoard(int x, int y) { return x > kRightEdge || y > kBottomEdge; }
+bool BeyondBoard(int x, int y) { return x > kRightEdge || y > kWalkBottomEdge; }
 
 struct Level {
   int x = 0, y = 0;
@@ -106,7 +104,7 @@ WalkEnd Walk(const PixelRead& pixel, WalkMemory& memory, int16_t& distance, int1
           // goal, once best, stays best.
           if ((fromX > kGoalX && x > memory.BestX) || (fromX < kGoalX && x < memory.BestX) ||
               (fromY > kGoalY && y > memory.BestY) || (fromY < kGoalY && y < memory.BestY) ||
-              (memory.BestX == kGoalX && memory.BestY == kGoalY)) {
+              IsGoal(memory.BestX, memory.BestY)) {
             memory.TieOpen = 0;
           }
           if (memory.TieOpen == 1) {
@@ -217,12 +215,6 @@ struct PictureWithMove {
   }
 };
 
-// The colour a cell shows once a marker has left it (see RepaintSquare).
-int RepaintedColour(const Screen& screen, int page, int x, int y) {
-  if (x == kGoalX && y == kGoalY) return kGoalColour;
-  return screen.GetPixelOnPage(page, x - 14, y + 13);
-}
-
 }  // namespace
 
 WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distance, int16_t colour,
@@ -238,23 +230,24 @@ bool FindPassingSquare(const Screen& screen, int16_t fromX, int16_t fromY, int16
                        int16_t& toY, int16_t& distance) {
   const int page = screen.shown_page();
   bool found = false;
-  for (int j = 0; j < 10; ++j) {
-    for (int i = 0; i < 13; ++i) {
-      const int16_t x = static_cast<int16_t>(25 + 40 * i);
-      const int16_t y = static_cast<int16_t>(19 + 31 * j);
+  const auto shown = [&screen, page](int px, int py) {
+    return screen.GetPixelOnPage(page, px, py);
+  };
+  for (int j = 0; j < kBoardRows; ++j) {
+    for (int i = 0; i < kBoardColumns; ++i) {
+      const int16_t x = CellCentreX(i);
+      const int16_t y = CellCentreY(j);
       if (x == fromX && y == fromY) continue;
       // Only a free square of the spun colour can pass the checks before the walks.
-      if (screen.GetPixelOnPage(page, x - 15, y) != spunColour) continue;
-      const int centre = screen.GetPixelOnPage(page, x, y);
+      if (ColourUnderMarker(shown, x, y) != spunColour) continue;
+      const int centre = shown(x, y);
       const bool under_marker = x == markerX && y == markerY;
       if (centre < kFirstBoardColour && !under_marker) continue;
 
       PictureWithMove picture{screen, page, {}, 0};
-      picture.changed[picture.count++] = {fromX, fromY,
-                                          RepaintedColour(screen, page, fromX, fromY)};
+      picture.changed[picture.count++] = {fromX, fromY, OwnColour(shown, fromX, fromY)};
       if (!under_marker && (markerX != fromX || markerY != fromY)) {
-        picture.changed[picture.count++] = {markerX, markerY,
-                                            RepaintedColour(screen, page, markerX, markerY)};
+        picture.changed[picture.count++] = {markerX, markerY, OwnColour(shown, markerX, markerY)};
       }
       picture.changed[picture.count++] = {x, y, markerColour};
 

@@ -6,31 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "artplot/drawing_file.h"
 #include "artplot/record.h"
+#include "game/board_geometry.h"
 #include "game/turn_state.h"
 
 namespace tob::game {
 
-// Colour attributes with a role in the rules.
-inline constexpr int kBoardBackground = 2;
-inline constexpr int kSquareBorder = 7;
-inline constexpr int kMarkerOutline = 15;
-inline constexpr int kFirstBoardColour = 9;  // GREEN
-inline constexpr int kLastBoardColour = 14;  // YELLOW
-inline constexpr int kGoalX = 265;
-inline constexpr int kGoalY = 174;
-inline constexpr int kGoalColour = 13;
-
 // The game palette: attribute -> EGA colour.
 inline constexpr std::array<int16_t, 16> kGamePalette = {0,  2,  1,  5,  11, 60, 20, 7,
                                                          56, 18, 25, 45, 36, 38, 54, 63};
-
-struct CornerPlace {
-  int16_t x, y;
-};
-// Corners 1..4 (index 0 unused).
-inline constexpr std::array<CornerPlace, 5> kCorners = {
-    CornerPlace{0, 0}, {25, 19}, {505, 19}, {505, 298}, {25, 298}};
 
 struct Player {
   int16_t MarkerColour = 0;
@@ -72,8 +57,8 @@ struct GameState {
   std::array<std::string, 5> CornerMenu = {"", "<1> Top left   ", "<2> Top right   ",
                                            "<3> Bottom right   ", "<4> Bottom left"};
 
-  // Surprises: rows 1..13 (rows 0 and 14 exist and are never used).
-  std::array<SurpriseEntry, 15> Surprise{};
+  // Surprises: rows 1..kSurpriseCount (row 0 and the last row exist and are never used).
+  std::array<SurpriseEntry, artplot::kPictureSlots> Surprise{};
   int16_t SurpriseCode = 0;
   // What the surprise being played out shows and plays.
   std::string SurpriseLine1, SurpriseLine2;
@@ -87,13 +72,13 @@ struct GameState {
   int16_t Drawing2Count = 0;
   std::vector<DrawRecord> Drawing3 = std::vector<DrawRecord>(201);
   int16_t Drawing3Count = 0;
-  // Rows 0..14 of 501 records; record 0 of a row holds (count, 0).
-  std::array<std::vector<DrawRecord>, 15> SurprisePicture = [] {
-    std::array<std::vector<DrawRecord>, 15> rows;
-    for (auto& row : rows) row.resize(501);
+  // One row of pictures for each slot of the drawing file; record 0 of a row holds (count, 0).
+  artplot::PictureLibrary SurprisePicture = [] {
+    artplot::PictureLibrary rows;
+    for (auto& row : rows) row.resize(artplot::kPictureCapacity + 1);
     return rows;
   }();
-  std::vector<DrawRecord> PictureWork = std::vector<DrawRecord>(501);
+  std::vector<DrawRecord> PictureWork = std::vector<DrawRecord>(artplot::kPictureCapacity + 1);
 
   // Music.
   std::array<std::string, 21> MscPhrase{};

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "artplot/plotter.h"
 #include "game/board.h"
+#include "game/board_geometry.h"
 #include "game/fonts.h"
 #include "game/game.h"
 #include "game/music.h"
@@ -12,42 +14,19 @@
 namespace tob::game {
 namespace {
 
-constexpr int kSurpriseCount = 13;
-constexpr int kGhost = 13;
-constexpr int kBrokenSwing = 3;
 constexpr double kRingRadius = 5;
 // Below this many records a picture counts as missing and its window is filled instead.
 constexpr int kShortestPicture = 4;
-
-constexpr SurpriseKind kKinds[kSurpriseCount + 1] = {
-    {0, 4, "", 0, "", 0},
-    {0, 6, "Your wagon has a broken wheel !", 13, "You must spin RED to fix it.", 12},
-    {0, 6, "It's raining !  Too wet outside to play.", 11, "You must spin BLUE to clear the sky.",
-     10},
-    {0, 6, " !  Your swing broke.", 11, " to fix it.", 0},
-    {-1, 6, "It's too cold outside to play !", 15, "You'll have to skip a turn.", 2},
-    {-1, 3, "There's a big puddle in the way !", 6, "You'll have to skip a turn.", 10},
-    {-1, 6, "There's a Skunk in your way !", 15, "You'll have to wait one turn.", 14},
-    {2, 2, "You found King Toberick's castle !", 9, "You have two extra turns.", 15},
-    {1, 5, "You've found a four leaf clover !", 13, "You get an extra turn.", 14},
-    {1, 4, "You've found a lucky rabbit's foot !", 13, "You get an extra turn.", 12},
-    {1, 5, "You've found a beautiful rainbow !", 14, "That's worth an extra turn.", 11},
-    {1, 5, "You have found a lucky horse shoe !", 13, "An extra turn is your reward.", 15},
-    {1, 5, "You have found a lucky penny !", 14, "You've earned an extra turn.", 13},
-    {0, 3, "You have disturbed a ghost !", 15, "It has popped you to a new square.", 12},
-};
-
-bool IsBoardColour(int colour) { return colour >= kFirstBoardColour && colour <= kLastBoardColour; }
 
 // The cells a surprise may take: board-coloured centres other than the goal. Thirteen distinct
 // squares must exist, or the placing below could never finish.
 int CountSurpriseCandidates(Game& game) {
   Screen& screen = game.machine.screen();
   int count = 0;
-  for (int i = 0; i < 13; ++i) {
-    for (int j = 0; j < 10; ++j) {
-      int x = 25 + 40 * i, y = 19 + 31 * j;
-      if (x == kGoalX && y == kGoalY) continue;
+  for (int i = 0; i < kBoardColumns; ++i) {
+    for (int j = 0; j < kBoardRows; ++j) {
+      const int x = CellCentreX(i), y = CellCentreY(j);
+      if (IsGoal(x, y)) continue;
       if (IsBoardColour(screen.GetPixelOnPage(screen.shown_page(), x, y))) ++count;
     }
   }
@@ -55,46 +34,27 @@ int CountSurpriseCandidates(Game& game) {
 }
 
 // Sets the kind's credit, lines, colours and tune, and applies its effect on the finder, all
-// but the ghost's throw.
+// but the throw.
 void ApplySurprise(Game& game, int code) {
   GameState& s = game.state;
   Player& finder = s.players[s.Current];
-  const SurpriseKind& kind = kKinds[code];
+  const SurpriseKind& kind = SurpriseKindOf(code);
   s.Surprise[code].Credit = kind.credit;
   s.SurpriseTune = kind.tune;
-  s.SurpriseLine1 = kind.line1;
-  s.SurpriseLine2 = kind.line2;
   s.SurpriseColour1 = kind.colour1;
   s.SurpriseColour2 = kind.colour2;
-  switch (code) {
-    case 1:
-      finder.RequiredColour = 12;
-      break;
-    case 2:
-      finder.RequiredColour = 10;
-      break;
-    case kBrokenSwing:
-      s.ColourCode = 0;
-      ColourNameLookup(game);
-      finder.RequiredColour = s.ColourCode;
-      s.SurpriseLine1 = "Sorry " + finder.PlayerName + kind.line1;
-      s.SurpriseLine2 = "You must spin " + s.ColourName + kind.line2;
-      s.SurpriseColour2 = s.ColourCode;
-      break;
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-      finder.Score = static_cast<int16_t>(finder.Score + 2 * s.MoveDistance);
-      break;
-    case kGhost:
-      finder.Score = static_cast<int16_t>(finder.Score - 2 * s.MoveDistance);
-      break;
-    default:
-      break;
+  finder.RequiredColour =
+      kind.required_colour == kNoColourRequired ? finder.RequiredColour : kind.required_colour;
+  if (kind.required_colour == kRandomColourRequired) {
+    s.ColourCode = 0;
+    ColourNameLookup(game);
+    finder.RequiredColour = s.ColourCode;
+    s.SurpriseColour2 = s.ColourCode;
   }
+  const SurpriseLines lines = LinesOf(kind, finder.PlayerName, s.ColourName);
+  s.SurpriseLine1 = lines.line1;
+  s.SurpriseLine2 = lines.line2;
+  finder.Score = static_cast<int16_t>(finder.Score + kind.move_points * s.MoveDistance);
 }
 
 // The window's inside: the picture, or the surprise's number as a colour when it is missing.
@@ -131,8 +91,8 @@ void WaitForSpaceOrEsc(Game& game) {
 void ThrowByGhost(Game& game) {
   GameState& s = game.state;
   RepaintSquare(game, s.CursorX, s.CursorY);
-  // Thirteen board squares exist (PlaceSurprises made sure) and four markers cover at most
-  // four, so a free board-coloured square is always there.
+  // A board square for every surprise exists (PlaceSurprises made sure) and four markers cover
+  // at most four, so a free board-coloured square is always there.
   PickedSquare landing = PickRandomSquare(game);
   while (landing.colour < kFirstBoardColour) landing = PickRandomSquare(game);
   s.CursorX = landing.x;
@@ -145,15 +105,11 @@ void ThrowByGhost(Game& game) {
 
 }  // namespace
 
-const SurpriseKind& SurpriseKindOf(int code) {
-  if (code < 1 || code > kSurpriseCount) return kKinds[0];
-  return kKinds[code];
-}
-
 void PlaceSurprises(Game& game) {
   GameState& s = game.state;
   if (CountSurpriseCandidates(game) < kSurpriseCount) {
-    throw std::runtime_error("the board picture has fewer than 13 squares for the surprises");
+    throw std::runtime_error("the board picture has fewer than " + std::to_string(kSurpriseCount) +
+                             " squares for the surprises");
   }
   for (int k = 1; k <= kSurpriseCount; ++k) {
     PickedSquare square;
@@ -202,7 +158,7 @@ void SurpriseSquare(Game& game) {
   WaitForSpaceOrEsc(game);
   screen.CopyPage(1, 0);
 
-  if (code == kGhost) ThrowByGhost(game);
+  if (SurpriseKindOf(code).throws_marker) ThrowByGhost(game);
 }
 
 }  // namespace tob::game

@@ -41,7 +41,7 @@ void WinGame(Game& game) {
   Player& winner = s.players[s.Current];
 
   // No trace of the winner's marker may stay on the square the move started from.
-  screen.FloodFill(s.FromX, s.FromY, screen.GetPixel(s.FromX - 14, s.FromY + 13), kSquareBorder);
+  RepaintSquare(game, s.FromX, s.FromY);
   util.PaceWait(0);
   util.ClearRows(util.shared.ScreenCols, 24, 25, 0);
   std::string winner_name = winner.PlayerName;

@@ -12,16 +12,17 @@
 
 #include "artplot/drawing_library.h"
 #include "artplot/plotter.h"
+#include "game/board_geometry.h"
 #include "platform/headless/headless_host.h"
 
 namespace tob::artplot {
 namespace {
 
-constexpr int kCols = 13, kRows = 10;
+constexpr int kCols = game::kBoardColumns, kRows = game::kBoardRows;
 constexpr int kSpare = 3;  // a marker colour: never part of a square or of the window
 
-int CentreX(int i) { return 25 + 40 * i; }
-int CentreY(int j) { return 19 + 31 * j; }
+int CentreX(int i) { return game::CellCentreX(i); }
+int CentreY(int j) { return game::CellCentreY(j); }
 
 // The file is read once, exactly as the game's start-up reads it.
 struct ShippedFile {
@@ -63,8 +64,7 @@ class ShippedDrawing : public ::testing::Test {
 
   bool IsSquare(int i, int j) {
     if (i < 0 || j < 0 || i >= kCols || j >= kRows) return false;
-    int c = At(CentreX(i), CentreY(j));
-    return c >= 1 && c != 2;
+    return game::IsSquare(At(CentreX(i), CentreY(j)));
   }
 
   // Keeps page 0 in page 1 so that an experiment on page 0 can be undone.

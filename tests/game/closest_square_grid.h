@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "game/board_geometry.h"
 #include "game/closest_square.h"
 #include "game/game_state.h"
 #include "platform/headless/headless_host.h"
 
 namespace tob::game::testing {
 
-inline int16_t CellX(int i) { return static_cast<int16_t>(25 + 40 * i); }
-inline int16_t CellY(int j) { return static_cast<int16_t>(19 + 31 * j); }
+inline int16_t CellX(int i) { return CellCentreX(i); }
+inline int16_t CellY(int j) { return CellCentreY(j); }
 
 // 14 columns x 11 rows: one column and one row more than the board, to reach beyond its edges.
 class WalkGrid {

@@ -13,8 +13,8 @@ namespace {
 
 using testing::GameRig;
 
-int16_t X(int i) { return static_cast<int16_t>(25 + 40 * i); }
-int16_t Y(int j) { return static_cast<int16_t>(19 + 31 * j); }
+int16_t X(int i) { return CellCentreX(i); }
+int16_t Y(int j) { return CellCentreY(j); }
 
 TEST(LeadsAwayFromGoal, OutwardOnEitherAxisTheGoalsLinesCountingAsRightAndBelow) {
   struct Case {

@@ -13,8 +13,8 @@ namespace {
 
 using testing::GameRig;
 
-int16_t X(int i) { return static_cast<int16_t>(25 + 40 * i); }
-int16_t Y(int j) { return static_cast<int16_t>(19 + 31 * j); }
+int16_t X(int i) { return CellCentreX(i); }
+int16_t Y(int j) { return CellCentreY(j); }
 
 // Ann (green, 1) to move from (0,0); Bob's purple marker (3) stands on (2,0).
 struct MoveRig {

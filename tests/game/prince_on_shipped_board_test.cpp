@@ -41,10 +41,10 @@ std::string CellName(int x, int y) {
 
 // Where the prince's marker stands: the cell whose centre shows its colour.
 std::string MarkerCell(const Screen& screen) {
-  for (int j = 0; j < 10; ++j) {
-    for (int i = 0; i < 13; ++i) {
-      if (screen.GetPixel(25 + 40 * i, 19 + 31 * j) == kPrinceMarker) {
-        return CellName(25 + 40 * i, 19 + 31 * j);
+  for (int j = 0; j < kBoardRows; ++j) {
+    for (int i = 0; i < kBoardColumns; ++i) {
+      if (screen.GetPixel(CellCentreX(i), CellCentreY(j)) == kPrinceMarker) {
+        return CellName(CellCentreX(i), CellCentreY(j));
       }
     }
   }

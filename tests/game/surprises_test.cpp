@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game/board.h"
+#include "game/board_geometry.h"
 #include "game/fonts.h"
 #include "game/music.h"
 #include "game_rig.h"
@@ -13,8 +14,6 @@ namespace tob::game {
 namespace {
 
 using testing::GameRig;
-
-bool IsBoardColour(int c) { return c >= 9 && c <= 14; }
 
 TEST(PlaceSurprises, ThirteenDistinctBoardSquaresNeverTheGoal) {
   GameRig rig;

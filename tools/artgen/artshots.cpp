@@ -3,6 +3,7 @@
 // plotted in the order the game plots them.
 //
 // usage: toberick-artshots DATA_FOLDER OUT_FOLDER
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "artplot/plotter.h"
 #include "fontmini/font_mini.h"
 #include "game/game_state.h"
+#include "game/surprise_table.h"
 #include "platform/headless/headless_host.h"
 #include "platform/screenshot/screenshot.h"
 
@@ -20,41 +22,34 @@ namespace {
 using namespace tob;
 
 struct Message {
-  const char* file;
+  std::string file;
   std::string line1;
   int colour1;
   std::string line2;
   int colour2;
 };
 
-// The game's own lines for each surprise (the broken swing with a sample name and colour).
+// The pictures' file names, in surprise order.
+constexpr std::array<const char*, game::kSurpriseCount> kPictureNames = {
+    "wagon",  "umbrella",    "swing",   "cold",       "puddle", "skunk", "castle",
+    "clover", "rabbit_foot", "rainbow", "horse_shoe", "penny",  "ghost"};
+
+// The game's own lines for each surprise, from its table; the broken swing with a sample name and
+// the colour GREEN drawn.
 std::vector<Message> Messages() {
-  return {
-      {"surprise_01_wagon", "Your wagon has a broken wheel !", 13, "You must spin RED to fix it.",
-       12},
-      {"surprise_02_umbrella", "It's raining !  Too wet outside to play.", 11,
-       "You must spin BLUE to clear the sky.", 10},
-      {"surprise_03_swing", "Sorry Prince Toberick !  Your swing broke.", 11,
-       "You must spin GREEN to fix it.", 9},
-      {"surprise_04_cold", "It's too cold outside to play !", 15, "You'll have to skip a turn.", 2},
-      {"surprise_05_puddle", "There's a big puddle in the way !", 6, "You'll have to skip a turn.",
-       10},
-      {"surprise_06_skunk", "There's a Skunk in your way !", 15, "You'll have to wait one turn.",
-       14},
-      {"surprise_07_castle", "You found King Toberick's castle !", 9, "You have two extra turns.",
-       15},
-      {"surprise_08_clover", "You've found a four leaf clover !", 13, "You get an extra turn.", 14},
-      {"surprise_09_rabbit_foot", "You've found a lucky rabbit's foot !", 13,
-       "You get an extra turn.", 12},
-      {"surprise_10_rainbow", "You've found a beautiful rainbow !", 14,
-       "That's worth an extra turn.", 11},
-      {"surprise_11_horse_shoe", "You have found a lucky horse shoe !", 13,
-       "An extra turn is your reward.", 15},
-      {"surprise_12_penny", "You have found a lucky penny !", 14, "You've earned an extra turn.",
-       13},
-      {"surprise_13_ghost", "You have disturbed a ghost !", 15,
-       "It has popped you to a new square.", 12},
-  };
+  std::vector<Message> messages;
+  for (int code = 1; code <= game::kSurpriseCount; ++code) {
+    const game::SurpriseKind& kind = game::SurpriseKindOf(code);
+    const game::SurpriseLines lines = game::LinesOf(kind, "Prince Toberick", "GREEN");
+    char file[64];
+    std::snprintf(file, sizeof file, "surprise_%02d_%s", code,
+                  kPictureNames[static_cast<std::size_t>(code - 1)]);
+    const int colour2 = kind.required_colour == game::kRandomColourRequired
+                            ? game::kFirstBoardColour
+                            : kind.colour2;
+    messages.push_back({file, lines.line1, kind.colour1, lines.line2, colour2});
+  }
+  return messages;
 }
 
 class Shots {
@@ -124,7 +119,7 @@ int Run(const std::filesystem::path& data, const std::filesystem::path& out) {
   const std::vector<Message> messages = Messages();
   for (std::size_t entry = 5; entry <= shots.pictures() + 4; ++entry) {
     int slot = shots.SlotOf(entry);
-    if (slot < 1 || slot > 13) continue;
+    if (slot < 1 || slot > game::kSurpriseCount) continue;
     const Message& m = messages[static_cast<std::size_t>(slot - 1)];
     shots.Plot(1);
     shots.Plot(2);

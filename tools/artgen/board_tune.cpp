@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board_geometry.h"
 #include "game/closest_square.h"
 #include "game/computer.h"
 #include "game/turn_state.h"
@@ -32,7 +33,7 @@ namespace {
 
 using namespace tob;
 
-constexpr int kCols = 13, kRows = 10, kCells = kCols * kRows;
+constexpr int kCols = game::kBoardColumns, kRows = game::kBoardRows, kCells = kCols * kRows;
 constexpr int kGoalCell = 5 * kCols + 6;
 constexpr int kMarker = 1;
 constexpr std::array<int, 4> kCornerCells = {0, kCols - 1, kCells - 1, kCells - kCols};
@@ -48,8 +49,8 @@ int ColourOf(char c) {
   const char* p = std::strchr(kColourLetters, c);
   return p != nullptr && c != '\0' ? 9 + static_cast<int>(p - kColourLetters) : 0;
 }
-int16_t CentreX(int cell) { return static_cast<int16_t>(25 + 40 * (cell % kCols)); }
-int16_t CentreY(int cell) { return static_cast<int16_t>(19 + 31 * (cell / kCols)); }
+int16_t CentreX(int cell) { return game::CellCentreX(cell % kCols); }
+int16_t CentreY(int cell) { return game::CellCentreY(cell / kCols); }
 int CellAt(int x, int y) { return ((y - 19) / 31) * kCols + (x - 25) / 40; }
 char& At(Map& map, int cell) { return map[cell / kCols][cell % kCols]; }
 char At(const Map& map, int cell) { return map[cell / kCols][cell % kCols]; }

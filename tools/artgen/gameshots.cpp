@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "game/board_geometry.h"
 #include "game/closest_square.h"
 #include "game/game.h"
 #include "game/setup_dialogue.h"
 #include "game/start_up.h"
+#include "game/surprise_table.h"
 #include "game/turns.h"
 #include "game/winning.h"
 #include "platform/headless/headless_host.h"
@@ -74,29 +76,33 @@ key enter
 // A top-ten table with two earlier winners, so that the box shows more than zeros.
 constexpr const char* kTopTen = "\"Anna\",62,3,\"02JUN90\"\r\n\"Ben\",48,2,\"11MAY90\"\r\n";
 
-constexpr int kSurprises = 13;
+constexpr int kSurprises = game::kSurpriseCount;
+constexpr int kCells = game::kBoardColumns * game::kBoardRows;
 constexpr int kMaxGames = 300;  // every surprise turns up long before this
 constexpr double kStartTime = 10 * 3600;
 
-bool IsSquare(int attribute) { return attribute >= 1 && attribute != 2; }
-int CellOf(int x, int y) { return ((y - 19) / 31) * 13 + (x - 25) / 40; }
+int CellOf(int x, int y) {
+  return ((y - 19) / game::kCellHeight) * game::kBoardColumns + (x - 25) / game::kCellWidth;
+}
 
 // The keys a person presses to take the cursor from (fromX, fromY) to (toX, toY) over squares
 // and confirm there: extended keys as negative scan codes, characters as themselves.
 std::deque<int> KeysTo(const Screen& screen, int fromX, int fromY, int toX, int toY) {
   constexpr int kDx[4] = {40, -40, 0, 0}, kDy[4] = {0, 0, 31, -31};
   constexpr int kScan[4] = {scan::kRight, scan::kLeft, scan::kDown, scan::kUp};
-  std::vector<int> previous(130, -2), key(130, 0);
+  std::vector<int> previous(kCells, -2), key(kCells, 0);
   std::deque<int> queue{CellOf(fromX, fromY)};
   previous[queue.front()] = -1;
   while (!queue.empty()) {
     const int cell = queue.front();
     queue.pop_front();
-    const int x = 25 + 40 * (cell % 13), y = 19 + 31 * (cell / 13);
+    const int x = game::CellCentreX(cell % game::kBoardColumns);
+    const int y = game::CellCentreY(cell / game::kBoardColumns);
     for (int k = 0; k < 4; ++k) {
       const int nx = x + kDx[k], ny = y + kDy[k];
       // The same limits as the game's cursor steps.
-      if (nx < 25 || ny < 19 || nx > 505 || ny > 300 || !IsSquare(screen.GetPixel(nx, ny)))
+      if (nx < game::CellCentreX(0) || ny < game::CellCentreY(0) || nx > game::kRightEdge ||
+          ny > game::kStepBottomEdge || !game::IsSquare(screen.GetPixel(nx, ny)))
         continue;
       const int next = CellOf(nx, ny);
       if (previous[next] != -2) continue;
@@ -205,9 +211,9 @@ class Photographer {
     int16_t x = 0, y = 0, distance = 0;
     bool found = game::FindPassingSquare(screen, s.FromX, s.FromY, s.CursorX, s.CursorY,
                                          s.CurrentColour, s.SpunColour, x, y, distance);
-    for (int cell = 0; cell < 130 && !found; ++cell) {
-      x = static_cast<int16_t>(25 + 40 * (cell % 13));
-      y = static_cast<int16_t>(19 + 31 * (cell / 13));
+    for (int cell = 0; cell < kCells && !found; ++cell) {
+      x = game::CellCentreX(cell % game::kBoardColumns);
+      y = game::CellCentreY(cell / game::kBoardColumns);
       found = screen.GetPixel(x, y) == s.SpunColour;
     }
     if (found) keys_ = KeysTo(screen, s.CursorX, s.CursorY, x, y);
