@@ -16,12 +16,11 @@ namespace tob::game {
 namespace {
 
 constexpr float kNameFieldScheme = 10;
+constexpr float kMessageScheme = 10;  // white on black, as the move messages
 
 constexpr const char* kTopFormat = "\\             \\  Score ###   Players #   \\     \\";
 constexpr const char* kMonths = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
 constexpr int kBest = 10;
-// A score file is ten short lines; anything past this is not a score file.
-constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
 // A text left-aligned in a field of width characters, cut or padded with blanks.
 std::string LeftField(const std::string& text, std::size_t width) {
@@ -48,143 +47,25 @@ std::string DateField(const Date& date) {
   return buf;
 }
 
-// --- Reading the score file ---------------------------------------------------------------
-
-std::vector<std::string> SplitLines(const std::string& data) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool pending = false;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    const char c = data[i];
-    if (c == '\x1A') break;  // Ctrl+Z ends a DOS text file
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-      lines.push_back(line);
-      line.clear();
-      pending = false;
-    } else {
-      line.push_back(c);
-      pending = true;
-    }
-  }
-  if (pending) lines.push_back(line);
-  return lines;
+// The stamp of a table kept aside: the date and time it was replaced, e.g. 19901215-1407.
+std::string AsideStamp(const Clock& clock) {
+  const Date date = clock.Today();
+  const int minutes = static_cast<int>(clock.TimeOfDay() / 60);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d", date.year % 10000, date.month % 100,
+                date.day % 100, (minutes / 60) % 100, minutes % 60);
+  return buf;
 }
 
-// The fields of one line: a quoted field runs to the next quote (what follows it up to the
-// comma is dropped); an unquoted one runs to the comma and loses its trailing blanks.
-bool SplitFields(std::string_view line, std::vector<std::string>& fields) {
-  std::size_t i = 0;
-  for (;;) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    std::string field;
-    if (i < line.size() && line[i] == '"') {
-      const std::size_t close = line.find('"', i + 1);
-      if (close == std::string_view::npos) return false;
-      field = std::string(line.substr(i + 1, close - i - 1));
-      i = line.find(',', close + 1);
-    } else {
-      const std::size_t comma = line.find(',', i);
-      field = std::string(
-          line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
-      const std::size_t end = field.find_last_not_of(' ');
-      field.erase(end == std::string::npos ? 0 : end + 1);
-      i = comma;
-    }
-    fields.push_back(std::move(field));
-    if (i == std::string_view::npos) return true;
-    ++i;  // past the comma
-  }
-}
-
-bool ParseNumber(const std::string& text, float& value) {
-  if (text.empty()) {
-    value = 0;  // an empty number field reads as 0
-    return true;
-  }
-  char* end = nullptr;
-  const double parsed = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return false;
-  const float narrowed = static_cast<float>(parsed);
-  if (!std::isfinite(narrowed)) return false;
-  value = narrowed;
-  return true;
-}
-
-// One line of the file as this box writes it: name, score, players, date.
-int ParseEntry(const std::string& line, TopEntry& entry) {
-  std::vector<std::string> fields;
-  if (!SplitFields(line, fields) || fields.size() != 4) return kInputPastEnd;
-  TopEntry parsed;
-  parsed.TopName = fields[0];
-  parsed.TopDate = fields[3];
-  if (!ParseNumber(fields[1], parsed.TopScore) || !ParseNumber(fields[2], parsed.TopPlayers))
-    return kTypeMismatch;
-  entry = std::move(parsed);
-  return 0;
-}
-
-// Reads entries 10 down to 1 until the first line that fails; the entries not read keep what
-// they held. The failure's code is left in TopError.
-void ReadTable(Files& files, TopTenTable& table) {
-  try {
-    BinaryFile file(files, table.TopFile);
-    std::string data(static_cast<std::size_t>(std::min<uint64_t>(file.Size(), kMaxFileBytes)),
-                     '\0');
-    data.resize(file.ReadAt(0, data.data(), data.size()));
-    const std::vector<std::string> lines = SplitLines(data);
-    for (int i = kBest; i >= 1; --i) {
-      const std::size_t index = static_cast<std::size_t>(kBest - i);
-      if (index >= lines.size()) {
-        table.TopError = kInputPastEnd;
-        return;
-      }
-      const int error = ParseEntry(lines[index], table.entries[static_cast<std::size_t>(i)]);
-      if (error != 0) {
-        table.TopError = static_cast<int16_t>(error);
-        return;
-      }
-    }
-  } catch (const MachineError& e) {
-    table.TopError = static_cast<int16_t>(e.code());
-  } catch (const std::exception&) {
-    table.TopError = kDeviceIoError;
-  }
-}
-
-// Writes entries 10 down to 1 to a temporary file that replaces the old table only once whole.
-void WriteTable(Files& files, TopTenTable& table) {
-  table.TopError = 0;
-  try {
-    FieldWriter writer(files, table.TopFile);
-    for (int i = kBest; i >= 1; --i) {
-      const TopEntry& e = table.entries[static_cast<std::size_t>(i)];
-      writer.WriteText(e.TopName);
-      writer.WriteNumber(e.TopScore);
-      writer.WriteNumber(e.TopPlayers);
-      writer.WriteText(e.TopDate);
-      writer.EndLine();
-    }
-    writer.Commit();
-  } catch (const MachineError& e) {
-    table.TopError = static_cast<int16_t>(e.code());
-  } catch (const std::exception&) {
-    table.TopError = kDeviceIoError;
-  }
-}
-
-// Ascending by score; equal scores are never swapped, so the new entry (starting in 0) ends
-// below older entries with the same score.
-void SortEntries(std::array<TopEntry, 11>& entries) {
-  bool swapped = true;
-  while (swapped) {
-    swapped = false;
-    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
-      if (entries[i].TopScore > entries[i + 1].TopScore) {
-        std::swap(entries[i], entries[i + 1]);
-        swapped = true;
-      }
-    }
+std::string SaveFailureText(const std::string& file, int16_t error) {
+  switch (error) {
+    case kDiskFull:
+      return "< The disk is full: " + file + " keeps the old scores >";
+    case kPermissionDenied:
+    case kPathNotFound:
+      return "< " + file + " cannot be written here: it keeps the old scores >";
+    default:
+      return "< " + file + " could not be written: it keeps the old scores >";
   }
 }
 
@@ -250,7 +131,11 @@ void TopTenBox(modules::Utility& util, InputState& input, float sound_level, Top
   winner.TopScore = win_score;
   winner.TopDate = DateField(machine.clock().Today());
 
-  if (table.TopError == 0) ReadTable(machine.files(), table);
+  // Where the table lives is decided by the folder alone.
+  const Files folder(table.TopFolder.empty() ? machine.files().folder() : table.TopFolder,
+                     machine.files().trace());
+  const ScoreTableFile file(folder, table.TopFile);
+  if (table.TopError == 0) table.TopError = file.Read(entries);
 
   game_name = "[ " + game_name + " TOP TEN SCOREBOX ]";
   DrawBox(screen, game_name);
@@ -284,8 +169,19 @@ void TopTenBox(modules::Utility& util, InputState& input, float sound_level, Top
   entries[0].TopName = name;
 
   if (win_score > entries[1].TopScore && win_score > run_best) {
-    SortEntries(entries);
-    WriteTable(machine.files(), table);
+    const ScoreSave saved = file.Save(entries, AsideStamp(machine.clock()));
+    table.TopError = saved.error;
+    std::string told;
+    if (!saved.kept_as.empty()) {
+      told = "< Old scores unreadable: kept as " + saved.kept_as + " >";
+    } else if (saved.error != 0 && !table.TopSaveFailureShown) {
+      told = SaveFailureText(table.TopFile, saved.error);
+      table.TopSaveFailureShown = true;
+    }
+    if (!told.empty()) {
+      int16_t width = 80, key_char = 0;
+      util.FlashMessage(width, told, 25, key_char, sound_level, kMessageScheme);
+    }
   }
   if (win_score > run_best) run_best = win_score;
 }

@@ -1,27 +1,24 @@
 #pragma once
 // The top-ten score box shown after a win, with its table kept in TOBERICK.TOP.
-#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "game/input_helpers.h"
+#include "game/score_table_file.h"
 #include "modules/utility.h"
 
 namespace tob::game {
 
-struct TopEntry {
-  std::string TopName;
-  float TopScore = 0;
-  float TopPlayers = 0;
-  std::string TopDate;  // e.g. 05DEC91
-};
-
 // Kept for the whole run. Entry 10 is the best, entry 1 the tenth, entry 0 the current winner.
 struct TopTenTable {
-  std::array<TopEntry, 11> entries{};
+  TopEntries entries{};
   std::string TopFile;    // fixed on the first call
   std::string TopFormat;  // the line layout
   int16_t TopError = 0;   // last file error code; while set, later calls skip reading the file
+  // The folder holding TopFile; empty: the folder of the game's data files.
+  std::filesystem::path TopFolder;
+  bool TopSaveFailureShown = false;  // a failed save is told once a run
 };
 
 // One 48-character table line of an entry in the layout.
@@ -30,7 +27,8 @@ std::string FormatTopLine(const TopEntry& entry);
 // Shows the box for a won game, asks for the name when it is empty (and the score is not 0),
 // and stores a qualifying score. game_name ("TOBERICK") returns the box title; commas and
 // double quotes in name are replaced on return; run_best is raised to win_score.
-// File errors are kept in table.TopError and never leave this function.
+// File errors are kept in table.TopError and never leave this function; a table kept aside and
+// the first failed save of the run are told on row 25.
 void TopTenBox(modules::Utility& util, InputState& input, float sound_level, TopTenTable& table,
                std::string& game_name, std::string& name, float players, int16_t win_score,
                int16_t& run_best);

@@ -1,13 +1,18 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <thread>
 
 #include "platform/errors.h"
 #include "platform/random.h"
@@ -128,23 +133,75 @@ bool Files::Exists(std::string_view name) const {
   }
 }
 
+std::string Files::KeepAside(std::string_view name, std::string_view stamp) const {
+  const std::filesystem::path from = Resolve(name);
+  const std::string stem = from.stem().string();
+  const std::string extension = from.extension().string();
+  for (int n = 1; n < 1000; ++n) {
+    std::string aside = stem + "-" + std::string(stamp);
+    if (n > 1) aside += "-" + std::to_string(n);
+    aside += extension;
+    const std::filesystem::path to = from.parent_path() / aside;
+    // A hard link fails rather than replace a file of that name, which a plain rename would.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      if (::unlink(from.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(to.c_str());
+        Fail(CodeForErrno(err), name, std::strerror(err));
+      }
+      TraceFile(trace_, "kept aside", std::string(name) + " as " + aside);
+      return aside;
+    }
+    const int err = errno;
+    if (err == EEXIST) continue;
+    if (err != EPERM && err != ENOTSUP && err != EXDEV)
+      Fail(CodeForErrno(err), name, std::strerror(err));
+    // A file system without hard links: check, then rename.
+    std::error_code ec;
+    if (std::filesystem::exists(to, ec) || ec) continue;
+    std::filesystem::rename(from, to, ec);
+    if (ec) Fail(CodeForErrno(ec.value()), name, ec.message());
+    TraceFile(trace_, "kept aside", std::string(name) + " as " + aside);
+    return aside;
+  }
+  Fail(kPermissionDenied, name, "no free name to keep the file aside");
+}
+
 // --- FieldReader ----------------------------------------------------------------------------
 
-FieldReader::FieldReader(const Files& files, std::string_view name) {
+FieldReader::FieldReader(const Files& files, std::string_view name, std::size_t max_bytes) {
   std::filesystem::path path = files.Resolve(name);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
     TraceFile(files.trace(), "missing", name);
     Fail(kFileNotFound, name, "file not found");
   }
+  // A file that is there but cannot be looked at (a folder without search permission, an I/O
+  // error) is not a missing file: treating it as one would let a later write replace it.
+  if (ec) Fail(CodeForErrno(ec.value()), name, ec.message());
+  if (status.type() != std::filesystem::file_type::regular) {
+    TraceFile(files.trace(), "missing", name);
+    Fail(kFileNotFound, name, "not a file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(kPermissionDenied, name, "cannot open for reading");
-  data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  char chunk[1 << 16];
+  while (data_.size() < max_bytes) {
+    in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, max_bytes - data_.size())));
+    data_.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
   if (in.bad()) Fail(kDeviceIoError, name, "read failed");
   std::size_t eof = data_.find(kCtrlZ);
   if (eof != std::string::npos) data_.resize(eof);
   open_ = true;
   TraceFile(files.trace(), "open", std::string(name) + " read");
+}
+
+FieldReader::FieldReader(std::string text) : data_(std::move(text)), open_(true) {
+  std::size_t eof = data_.find(kCtrlZ);
+  if (eof != std::string::npos) data_.resize(eof);
 }
 
 FieldReader::~FieldReader() = default;
@@ -298,7 +355,44 @@ void FieldWriter::Commit() {
   std::filesystem::rename(temp_, target_, ec);
   if (ec) Fail(CodeForErrno(ec.value()), name_, ec.message());
   committed_ = true;
+  // The rename itself lives in the folder: without this, a power cut could still bring back
+  // the old table, or none.
+  const int dir = ::open(target_.parent_path().empty() ? "." : target_.parent_path().c_str(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   TraceFile(files_.trace(), "written", name_);
+}
+
+// --- FolderLock -----------------------------------------------------------------------------
+
+FolderLock::FolderLock(const Files& files, double timeout_seconds) {
+  const std::filesystem::path& folder = files.folder();
+  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) {
+    const int err = errno;
+    Fail(CodeForErrno(err), folder.string(), std::strerror(err));
+  }
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= give_up) {
+      ::close(fd_);
+      fd_ = -1;
+      Fail(err == EWOULDBLOCK ? kPermissionDenied : CodeForErrno(err), folder.string(),
+           err == EWOULDBLOCK ? "folder locked by another program" : std::strerror(err));
+    }
+    // Another game is replacing the table, which takes milliseconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
 // --- BinaryFile -----------------------------------------------------------------------------

@@ -21,6 +21,9 @@ class Files {
   // "..", not empty): anything else throws MachineError(kBadFileName).
   std::filesystem::path Resolve(std::string_view name) const;
   bool Exists(std::string_view name) const;
+  // Renames the file name to "<stem>-<stamp><extension>" (then "-2", "-3"... while that name is
+  // taken), never replacing another file, and returns the new name. Throws MachineError.
+  std::string KeepAside(std::string_view name, std::string_view stamp) const;
   Trace* trace() const { return trace_; }
 
  private:
@@ -34,8 +37,12 @@ class Files {
 // unquoted field loses its trailing blanks. A Ctrl+Z byte ends the file.
 class FieldReader {
  public:
-  // Throws MachineError(kFileNotFound) when the file does not exist.
-  FieldReader(const Files& files, std::string_view name);
+  // Throws MachineError(kFileNotFound) only when the file does not exist; a file that exists
+  // but cannot be read throws kPermissionDenied or kDeviceIoError. At most max_bytes are read.
+  FieldReader(const Files& files, std::string_view name,
+              std::size_t max_bytes = static_cast<std::size_t>(-1));
+  // Reads fields from text already in memory.
+  explicit FieldReader(std::string text);
   ~FieldReader();
   FieldReader(const FieldReader&) = delete;
   FieldReader& operator=(const FieldReader&) = delete;
@@ -83,6 +90,21 @@ class FieldWriter {
   std::FILE* file_ = nullptr;
   bool line_started_ = false;
   bool committed_ = false;
+};
+
+// An exclusive lock on a folder, held while the object lives, so that programs sharing the folder
+// take turns at read-modify-replace. Waits at most timeout_seconds (sleeping, not spinning), then
+// throws MachineError(kPermissionDenied); a folder that cannot be opened throws too. The lock
+// goes with the process, so a program killed while holding it blocks nobody.
+class FolderLock {
+ public:
+  explicit FolderLock(const Files& files, double timeout_seconds = 10);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
 };
 
 class BinaryFile {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "modules/utility_fixture.h"
 
@@ -69,6 +71,8 @@ class TopTenTest : public ::testing::Test {
   }
   void WriteFile(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }
 
+  // A flashed message is printed with a blank on each side.
+  bool Flashed(const std::string& text) const { return Printed(" " + text + " "); }
   bool Printed(const std::string& text) const {
     for (const std::string& line : f.TextLines())
       if (line.find(Trace::Quote(text)) != std::string::npos) return true;
@@ -256,6 +260,9 @@ TEST_F(TopTenTest, ShortOrDamagedFileKeepsTheGoodLines) {
       {"a score that is not a number", TableWithScores({90}) + "\"X\",lots,2,\"01JAN90\"\r\n", 1},
       {"an unclosed quote", "\"X,70,2,\"01JAN90\r\n", 0},
       {"LF line ends and an unquoted name", "P90,90,2,\"01JAN90\"\nP80,80,2,01JAN90\n", 2},
+      // Read as every other file of the game is: a number in hex is no number.
+      {"a score written in hex", TableWithScores({90}) + "\"X\",0x20,2,\"01JAN90\"\r\n", 1},
+      {"a score beyond single precision", TableWithScores({90, 80}) + "\"X\",1E39,2,\"\"\r\n", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,20 +289,23 @@ TEST_F(TopTenTest, ShortOrDamagedFileKeepsTheGoodLines) {
   }
 }
 
-TEST_F(TopTenTest, AfterAFailedReadTheTableInMemoryIsUsedUntilAWrite) {
+TEST_F(TopTenTest, AfterAFailedReadTheTableInMemoryIsShownAndTheWriteMergesTheFile) {
   WriteFile(TableWithScores({90, 80}));
   run_best = 100;
   Box("Anna", 1, 5);
   EXPECT_NE(table.TopError, 0);
-  WriteFile(TableWithScores({99, 98, 97, 96, 95, 94, 93, 92, 91, 89}));
+  // Meanwhile another game (or the family) puts a whole table in place.
+  const std::string other = TableWithScores({99, 98, 97, 96, 95, 94, 93, 92, 91, 40});
+  WriteFile(other);
   Box("Anna", 1, 5);
-  EXPECT_EQ(table.entries[10].TopScore, 90);  // not re-read
+  EXPECT_EQ(table.entries[10].TopScore, 90);  // not re-read for the box
   run_best = 0;
-  Box("Ben", 1, 50);  // qualifies against the table in memory and writes it
+  Box("Ben", 1, 50);  // qualifies against the table in memory; the write reads the file again
   EXPECT_EQ(table.TopError, 0);
-  EXPECT_EQ(FileText().substr(0, 44), TableWithScores({90, 80}));
+  EXPECT_EQ(FileText(), other.substr(0, other.rfind("\"P40")) + "\"Ben\",50,1,\"15JUN90\"\r\n");
+  EXPECT_EQ(table.entries[10].TopName, "P99");
   Box("Cid", 1, 1);  // reads the file again
-  EXPECT_EQ(table.entries[8].TopName, "Ben");
+  EXPECT_EQ(table.entries[1].TopName, "Ben");
 }
 
 TEST_F(TopTenTest, AFailedWriteKeepsTheOldTable) {
@@ -309,6 +319,89 @@ TEST_F(TopTenTest, AFailedWriteKeepsTheOldTable) {
   EXPECT_EQ(run_best, 95);
   EXPECT_EQ(table.entries[10].TopScore, 100);
   EXPECT_EQ(table.entries[9].TopName, "Anna");
+}
+
+// The files beside the table whose names say they hold a table kept aside.
+std::vector<fs::path> KeptAside(const fs::path& folder) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("TOBERICK-", 0) == 0 && e.path().extension() == ".TOP") out.push_back(e.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(TopTenTest, ATableNotReadWholeIsKeptAsideAndSaidOnce) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string kept_lines;  // what the new table keeps of it
+  };
+  const Case cases[] = {
+      {"three good lines", TableWithScores({90, 80, 70}), TableWithScores({90, 80, 70})},
+      {"a broken line", TableWithScores({90}) + "garbage\r\n", TableWithScores({90})},
+      {"ten good lines and more",
+       TableWithScores({90, 80, 70, 60, 50, 40, 30, 20, 10, 5}) + "x\r\n",
+       TableWithScores({90, 80, 70, 60, 50, 40, 30, 20, 10})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const fs::path& p : KeptAside(folder.path)) fs::remove(p);
+    table = TopTenTable{};
+    run_best = 0;
+    f.hm.trace_lines.clear();
+    f.seen_ = 0;
+    WriteFile(c.file);
+    Box("New", 1, 7);
+    const std::vector<fs::path> kept = KeptAside(folder.path);
+    ASSERT_EQ(kept.size(), 1u);
+    std::ifstream in(kept[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.file);
+    EXPECT_EQ(FileText().substr(0, c.kept_lines.size()), c.kept_lines);
+    EXPECT_NE(FileText().find("\"New\",7,1,"), std::string::npos);
+    EXPECT_TRUE(Flashed("< Old scores unreadable: kept as " + kept[0].filename().string() + " >"));
+    EXPECT_EQ(table.TopError, 0);
+  }
+  // The table now in place is whole: the next save keeps nothing aside and says nothing.
+  f.hm.trace_lines.clear();
+  run_best = 0;
+  Box("Next", 1, 95);
+  EXPECT_EQ(KeptAside(folder.path).size(), 1u);
+  EXPECT_FALSE(f.hm.TraceContains("Old scores unreadable"));
+}
+
+TEST_F(TopTenTest, ASecondDamagedTableIsKeptBesideTheFirst) {
+  WriteFile("damaged one");
+  Box("A", 1, 10);
+  WriteFile("damaged two");
+  table.TopError = 0;
+  run_best = 0;
+  Box("B", 1, 20);
+  const std::vector<fs::path> kept = KeptAside(folder.path);
+  ASSERT_EQ(kept.size(), 2u);  // same minute: the second gets a "-2"
+  EXPECT_EQ(FileText().substr(0, 18), "\"B\",20,1,\"15JUN90\"");
+}
+
+TEST_F(TopTenTest, AFailedSaveIsSaidOnceAndTheOldTableStays) {
+  const std::string file = TableWithScores({100, 90, 80, 70, 60, 50, 40, 30, 20, 10});
+  WriteFile(file);
+  fs::create_directory(folder.path / "TOBERICK.TOP.new");
+  Box("Anna", 1, 95);
+  EXPECT_TRUE(Flashed("< TOBERICK.TOP cannot be written here: it keeps the old scores >"));
+  f.hm.trace_lines.clear();
+  Box("Ben", 1, 96);
+  EXPECT_FALSE(f.hm.TraceContains("cannot be written"));
+  EXPECT_EQ(FileText(), file);
+  EXPECT_TRUE(KeptAside(folder.path).empty());
+}
+
+TEST_F(TopTenTest, TheTableLivesInTheFolderGiven) {
+  TempFolder scores;
+  table.TopFolder = scores.path;
+  Box("Anna", 1, 40);
+  EXPECT_FALSE(fs::exists(File()));
+  EXPECT_TRUE(fs::exists(scores.path / "TOBERICK.TOP"));
 }
 
 }  // namespace
