@@ -165,6 +165,29 @@ TEST_F(FilesTest, NamesAndMissingFiles) {
   EXPECT_EQ(r.ReadField(), "t");
 }
 
+TEST_F(FilesTest, KeepingAsideNeverReplacesAFile) {
+  Put("T.TOP", "one");
+  EXPECT_EQ(files.KeepAside("T.TOP", "s"), "T-s.TOP");
+  Put("T.TOP", "two");
+  EXPECT_EQ(files.KeepAside("t.top", "s"), "T-s-2.TOP");  // found in any letter case
+  EXPECT_EQ(Get("T-s.TOP"), "one");
+  EXPECT_EQ(Get("T-s-2.TOP"), "two");
+  EXPECT_FALSE(files.Exists("T.TOP"));
+  EXPECT_EQ(CodeOf([&] { files.KeepAside("T.TOP", "s"); }), kPathNotFound);
+}
+
+TEST_F(FilesTest, ReadsAreCappedAndTextInMemoryReadsTheSame) {
+  Put("T.TXT", "\"abc\",12,345");
+  FieldReader capped(files, "T.TXT", 8);  // "abc",12
+  EXPECT_EQ(capped.ReadField(), "abc");
+  EXPECT_EQ(capped.ReadNumber(), 12);
+  EXPECT_TRUE(capped.AtEnd());
+  FieldReader memory(std::string("\"abc\",1\x1A,2"));
+  EXPECT_EQ(memory.ReadField(), "abc");
+  EXPECT_EQ(memory.ReadNumber(), 1);
+  EXPECT_TRUE(memory.AtEnd());
+}
+
 TEST_F(FilesTest, OpensAndWritesAreTraced) {
   Trace trace;
   std::vector<std::string> lines;
