@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +28,8 @@ class ScriptRunTest : public ::testing::Test {
     fs::create_directories(dir);
   }
 
-  int Run(const std::string& script, const std::function<int(Machine&)>& program) {
+  int Run(const std::string& script, const std::function<int(Machine&)>& program,
+          const std::function<void(HeadlessRunOptions&)>& adjust = {}) {
     const fs::path file = dir / "test.script";
     std::ofstream(file, std::ios::binary) << script;
     HeadlessRunOptions options;
@@ -35,6 +37,7 @@ class ScriptRunTest : public ::testing::Test {
     options.script = file;
     options.screenshot_dir = dir / "shots";
     options.trace_file = dir / "trace.txt";
+    if (adjust) adjust(options);
     std::FILE* err = std::tmpfile();
     const int status = RunHeadless(options, program, err);
     std::rewind(err);
@@ -207,6 +210,57 @@ TEST_F(ScriptRunTest, AScriptThatCannotBeReadIsRefusedBeforeTheProgramStarts) {
   EXPECT_EQ(Run("key Enter\nfly away\n", program), 2);
   EXPECT_FALSE(started);
   EXPECT_NE(messages.find("test.script:2: unknown command 'fly'"), std::string::npos) << messages;
+}
+
+TEST_F(ScriptRunTest, WhatCannotBeUsedIsSaidInOneLineBeforeTheProgramStarts) {
+  std::ofstream(dir / "a-file") << "x";
+  struct Case {
+    const char* name;
+    std::string script;
+    std::function<void(HeadlessRunOptions&)> adjust;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a folder as the script", "key Enter\n", [&](auto& o) { o.script = dir; }, "is a folder"},
+      {"no such script", "", [&](auto& o) { o.script = dir / "none.script"; }, "does not exist"},
+      {"a script of comments only", "# nothing\n\n", nullptr, "has no commands"},
+      {"an empty script", "", nullptr, "has no commands"},
+      {"a trace in a missing folder", "key Enter\n",
+       [&](auto& o) { o.trace_file = dir / "no" / "trace"; }, "cannot create the trace file"},
+      {"screenshots where a file is", "key Enter\n",
+       [&](auto& o) { o.screenshot_dir = dir / "a-file"; }, "screenshot folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool started = false;
+    auto program = [&](Machine&) {
+      started = true;
+      return 0;
+    };
+    EXPECT_EQ(Run(c.script, program, c.adjust), 2);
+    EXPECT_FALSE(started);
+    EXPECT_NE(messages.find(c.said), std::string::npos) << messages;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
+  }
+}
+
+TEST_F(ScriptRunTest, ATraceThatCannotBeWrittenEndsTheRunWithStatusOneAndSaysWhy) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
+  auto chatty = [](Machine& m) {
+    for (int i = 0; i < 100000; ++i) m.trace().File("open", "X" + std::to_string(i));
+    return 0;
+  };
+  EXPECT_EQ(Run("pass 1\n", chatty, [](auto& o) { o.trace_file = "/dev/full"; }), 1);
+  EXPECT_NE(messages.find("writing the trace file /dev/full failed: No space left on device"),
+            std::string::npos)
+      << messages;
+  // Even a trace too short to fill a buffer is checked when it is closed.
+  auto quiet = [](Machine& m) {
+    m.trace().File("open", "X");
+    return 0;
+  };
+  EXPECT_EQ(Run("pass 1\n", quiet, [](auto& o) { o.trace_file = "/dev/full"; }), 1);
+  EXPECT_NE(messages.find("failed"), std::string::npos) << messages;
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "platform/headless/headless_run.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,31 +14,85 @@
 
 namespace tob {
 
+namespace {
+
+// Reads the script into commands, or says in one line why it cannot be used.
+bool LoadScript(const std::filesystem::path& path, std::vector<ScriptCommand>& commands,
+                std::FILE* err) {
+  const std::string name = path.string();
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    std::fprintf(err, "toberick: the script %s does not exist\n", name.c_str());
+    return false;
+  }
+  if (status.type() == std::filesystem::file_type::directory) {
+    std::fprintf(err, "toberick: the script %s is a folder, not a file\n", name.c_str());
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    std::fprintf(err, "toberick: cannot read the script %s: %s\n", name.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  std::string error;
+  if (!ParseScript(text.str(), commands, error)) {
+    std::fprintf(err, "%s:%s\n", name.c_str(), error.c_str());
+    return false;
+  }
+  // A script given is there to drive the game: one without a command is a mistake (an empty
+  // or wrong file), not a request to let the game run on untouched.
+  if (commands.empty()) {
+    std::fprintf(err, "toberick: the script %s has no commands\n", name.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Makes sure screenshots can be written into folder, creating it if need be.
+bool CheckScreenshotFolder(const std::filesystem::path& folder, std::FILE* err) {
+  const std::string name = folder.string();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder, ec)) {
+    std::fprintf(err, "toberick: the screenshot folder %s cannot be made: %s\n", name.c_str(),
+                 ec ? ec.message().c_str() : "a file is in the way");
+    return false;
+  }
+  // Permissions alone do not tell (a read-only file system, root's rights): try it.
+  const std::filesystem::path probe = folder / (".toberick-probe-" + std::to_string(::getpid()));
+  std::FILE* f = std::fopen(probe.c_str(), "wb");
+  if (f == nullptr) {
+    std::fprintf(err, "toberick: cannot write screenshots in %s: %s\n", name.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  std::fclose(f);
+  std::filesystem::remove(probe, ec);
+  return true;
+}
+
+}  // namespace
+
 int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machine&)>& program,
                 std::FILE* err) {
   std::string script_name = "(no script)";
   std::vector<ScriptCommand> commands;
   if (options.script) {
     script_name = options.script->string();
-    std::ifstream in(*options.script, std::ios::binary);
-    if (!in) {
-      std::fprintf(err, "toberick: cannot read the script %s\n", script_name.c_str());
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!ParseScript(text.str(), commands, error)) {
-      std::fprintf(err, "%s:%s\n", script_name.c_str(), error.c_str());
-      return 2;
-    }
+    if (!LoadScript(*options.script, commands, err)) return 2;
   }
+  if (!options.screenshot_dir.empty() && !CheckScreenshotFolder(options.screenshot_dir, err))
+    return 2;
   std::ofstream trace_out;
   if (!options.trace_file.empty()) {
     trace_out.open(options.trace_file, std::ios::binary | std::ios::trunc);
     if (!trace_out) {
-      std::fprintf(err, "toberick: cannot create the trace file %s\n",
-                   options.trace_file.string().c_str());
+      std::fprintf(err, "toberick: cannot create the trace file %s: %s\n",
+                   options.trace_file.string().c_str(), std::strerror(errno));
       return 2;
     }
   }
@@ -42,9 +100,23 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
   HeadlessHost host;
   Machine machine(host, options.machine);
   std::vector<std::string> trace_lines;
+  // A trace that stops being written is a run whose record is lost: the run ends, and says why.
+  std::string trace_failure;
+  auto note_trace_failure = [&] {
+    if (trace_failure.empty())
+      trace_failure = "toberick: writing the trace file " + options.trace_file.string() +
+                      " failed: " + std::strerror(errno != 0 ? errno : EIO);
+    trace_out.close();
+  };
   machine.trace().SetSink([&](const std::string& line) {
     trace_lines.push_back(line);
-    if (trace_out.is_open()) trace_out << line << '\n';
+    if (!trace_out.is_open()) return;
+    errno = 0;
+    trace_out << line << '\n';
+    if (!trace_out) {
+      note_trace_failure();
+      throw ProgramExit{1};
+    }
   });
   ScriptRunner runner(script_name, std::move(commands), trace_lines, options.screenshot_dir);
   host.SetIdleHook([&runner](Machine& m) { runner.OnIdle(m); });
@@ -64,7 +136,15 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
   host.SetIdleHook(nullptr);
   status = runner.Finish(machine, status);
   if (runner.failed()) std::fprintf(err, "%s\n", runner.failure().c_str());
-  if (trace_out.is_open()) trace_out.flush();
+  if (trace_out.is_open()) {
+    errno = 0;
+    trace_out.flush();
+    if (!trace_out) note_trace_failure();
+  }
+  if (!trace_failure.empty()) {
+    std::fprintf(err, "%s\n", trace_failure.c_str());
+    return 1;
+  }
   return status;
 }
 
