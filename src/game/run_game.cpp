@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/assist.h"
 #include "game/game.h"
 #include "game/setup_dialogue.h"
 #include "game/start_up.h"
@@ -27,6 +28,7 @@ int RunGame(Machine& machine) {
   // The game's state is large (every drawing of the file); it lives on the heap for the run.
   auto game = std::make_unique<Game>(machine);
   PeriodicRelease release{machine};
+  InstallAssists(*game);
   try {
     StartUp(*game);
     SetupDialogue(*game);

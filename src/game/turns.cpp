@@ -3,6 +3,7 @@
 #include <string>
 
 #include "artplot/wait_seconds.h"
+#include "game/assist.h"
 #include "game/board.h"
 #include "game/computer.h"
 #include "game/game.h"
@@ -171,7 +172,9 @@ TurnEnd NextTurn(Game& game) {
     if (player.SpinsLeft > 0) --player.SpinsLeft;
     if (MissedRequiredColour(game)) return TurnEnd::kOver;
 
+    ShowMoveHint(game);
     MoveOutcome outcome = MoveMarker(game);
+    ClearMoveHint(game);
     if (outcome == MoveOutcome::kSpinAgain) {
       s.KeyCode = key::kEnter;
       continue;

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/overlay.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
@@ -62,6 +63,9 @@ class Machine {
   Files& files() { return files_; }
   Random& random() { return random_; }
   Trace& trace() { return trace_; }
+  // Drawn by the hosts over the picture, never into the page (see overlay.h).
+  Overlay& overlay() { return overlay_; }
+  const Overlay& overlay() const { return overlay_; }
   Host& host() { return host_; }
   const std::string& command_line() const { return command_line_; }
 
@@ -86,6 +90,7 @@ class Machine {
   MouseDriver mouse_;
   Files files_;
   Random random_;
+  Overlay overlay_;
   std::string command_line_;
   double period_ = 5;
   double next_due_ = 0;

@@ -187,6 +187,30 @@ std::string ParseArguments(const std::string& name, Words& words, ScriptCommand&
     const auto a = Int(words.Word());
     if (!a || *a < -1 || *a > 15) return "expected an attribute 0..15 (or -1 outside the screen)";
     cmd.attribute = *a;
+  } else if (name == "aid") {
+    cmd.kind = ScriptCommand::kAid;
+    const std::string which = words.Word();
+    const auto aid = ParseAidName(which);
+    if (!aid) return "expected symbols, hint or palette";
+    cmd.aid = *aid;
+    const std::string state = words.Word();
+    if (state != "on" && state != "off") return "expected on or off";
+    cmd.on = state == "on";
+  } else if (name == "wait-overlay" || name == "expect-overlay" || name == "expect-no-overlay") {
+    cmd.kind = name == "wait-overlay"     ? ScriptCommand::kWaitOverlay
+               : name == "expect-overlay" ? ScriptCommand::kExpectOverlay
+                                          : ScriptCommand::kExpectNoOverlay;
+    if (std::string e = text_and_timeout(cmd.kind == ScriptCommand::kWaitOverlay); !e.empty()) {
+      return e;
+    }
+  } else if (name == "expect-mark" || name == "expect-no-mark") {
+    cmd.kind = name == "expect-mark" ? ScriptCommand::kExpectMark : ScriptCommand::kExpectNoMark;
+    const std::string which = words.Word();
+    const auto shape = ParseMarkShapeName(which);
+    if (!shape) return "unknown mark '" + which + "'";
+    cmd.shape = *shape;
+    cmd.text = which;
+    if (std::string e = position(); !e.empty()) return e;
   } else {
     return "unknown command '" + name + "'";
   }

@@ -8,24 +8,31 @@
 #include <vector>
 
 #include "platform/headless/key_names.h"
+#include "platform/overlay.h"
 
 namespace tob {
 
 struct ScriptCommand {
   enum Kind {
-    kKey,            // keys[0]
-    kType,           // keys, one per character of text
-    kClick,          // buttons at x, y
-    kMove,           // x, y
-    kPass,           // seconds
-    kWaitRow,        // row, text, seconds (time-out)
-    kExpectRow,      // row, text
-    kExpectNoRow,    // row, text
-    kWaitTrace,      // text, seconds (time-out)
-    kExpectTrace,    // text
-    kExpectNoTrace,  // text
-    kScreenshot,     // text: the file name
-    kExpectPixel,    // x, y, attribute
+    kKey,              // keys[0]
+    kType,             // keys, one per character of text
+    kClick,            // buttons at x, y
+    kMove,             // x, y
+    kPass,             // seconds
+    kWaitRow,          // row, text, seconds (time-out)
+    kExpectRow,        // row, text
+    kExpectNoRow,      // row, text
+    kWaitTrace,        // text, seconds (time-out)
+    kExpectTrace,      // text
+    kExpectNoTrace,    // text
+    kScreenshot,       // text: the file name
+    kExpectPixel,      // x, y, attribute
+    kAid,              // aid on (switch) or off
+    kWaitOverlay,      // text, seconds (time-out)
+    kExpectOverlay,    // text
+    kExpectNoOverlay,  // text
+    kExpectMark,       // shape, x, y
+    kExpectNoMark,     // shape, x, y
   } kind = kPass;
   int line = 0;
   std::string source;  // the line as written, for messages
@@ -36,6 +43,9 @@ struct ScriptCommand {
   int attribute = 0;
   double seconds = 0;
   std::string text;
+  Aid aid = Aid::kSymbols;
+  bool on = false;
+  MarkShape shape = MarkShape::kOutline;
 };
 
 inline constexpr double kDefaultWaitSeconds = 60;

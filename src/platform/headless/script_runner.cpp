@@ -166,6 +166,31 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
     case ScriptCommand::kScreenshot:
       Screenshot(machine, cmd);
       return Step::kDone;
+    case ScriptCommand::kAid:
+      machine.overlay().SetAid(cmd.aid, cmd.on);
+      return Step::kDone;
+    case ScriptCommand::kWaitOverlay:
+      if (OverlayHas(machine, cmd.text)) return Step::kDone;
+      if (elapsed >= cmd.seconds) {
+        Fail(cmd, "timed out after " + std::to_string(int(cmd.seconds)) + " seconds; " +
+                      OverlayReport(machine));
+      }
+      return Step::kWait;
+    case ScriptCommand::kExpectOverlay:
+      if (!OverlayHas(machine, cmd.text)) Fail(cmd, OverlayReport(machine));
+      return Step::kDone;
+    case ScriptCommand::kExpectNoOverlay:
+      if (OverlayHas(machine, cmd.text)) Fail(cmd, OverlayReport(machine));
+      return Step::kDone;
+    case ScriptCommand::kExpectMark:
+    case ScriptCommand::kExpectNoMark: {
+      const bool found = MarkAt(machine, cmd.shape, cmd.x, cmd.y);
+      if (found != (cmd.kind == ScriptCommand::kExpectMark)) {
+        Fail(cmd, std::string(found ? "a " : "no ") + cmd.text + " is shown at " +
+                      std::to_string(cmd.x) + "," + std::to_string(cmd.y));
+      }
+      return Step::kDone;
+    }
     case ScriptCommand::kExpectPixel: {
       const Screen& screen = machine.screen();
       const int found = screen.GetPixelOnPage(screen.shown_page(), cmd.x, cmd.y);
@@ -194,6 +219,12 @@ int ScriptRunner::Finish(Machine& machine, int status) {
           Fail(cmd, "the program ended (status " + std::to_string(status) + ") before this input");
         case ScriptCommand::kMove:
         case ScriptCommand::kPass:
+          break;
+        case ScriptCommand::kWaitOverlay:
+          if (!OverlayHas(machine, cmd.text)) {
+            Fail(cmd, "the program ended (status " + std::to_string(status) + "); " +
+                          OverlayReport(machine));
+          }
           break;
         case ScriptCommand::kWaitRow:
           if (!RowHas(machine, cmd.row, cmd.text)) {
@@ -226,6 +257,42 @@ bool ScriptRunner::TraceHas(const std::string& text) const {
 
 bool ScriptRunner::RowHas(Machine& machine, int row, const std::string& text) const {
   return machine.screen().ShownRowText(row).find(text) != std::string::npos;
+}
+
+bool ScriptRunner::OverlayHas(Machine& machine, const std::string& text) const {
+  for (const OverlayMark& m :
+       ShownMarks(machine.screen(), machine.overlay(), machine.host().Now())) {
+    if (m.shape == MarkShape::kText && m.text.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string ScriptRunner::OverlayReport(Machine& machine) const {
+  std::string texts;
+  for (const OverlayMark& m :
+       ShownMarks(machine.screen(), machine.overlay(), machine.host().Now())) {
+    if (m.shape != MarkShape::kText) continue;
+    texts += texts.empty() ? "" : ", ";
+    texts += Quoted(m.text);
+  }
+  return texts.empty() ? "the overlay shows no text" : "the overlay shows " + texts;
+}
+
+bool ScriptRunner::MarkAt(Machine& machine, MarkShape shape, int x, int y) const {
+  for (const OverlayMark& m :
+       ShownMarks(machine.screen(), machine.overlay(), machine.host().Now())) {
+    if (m.shape != shape) continue;
+    int x0 = m.x, y0 = m.y, x1 = m.x + m.w, y1 = m.y + m.h;
+    if (shape == MarkShape::kText) {
+      x1 = m.x + static_cast<int>(m.text.size()) * kCellWidth;
+      y1 = m.y + kCellHeight;
+    } else if (shape != MarkShape::kOutline && shape != MarkShape::kPanel) {
+      // A symbol: its square of w page pixels around the centre.
+      x0 = m.x - m.w / 2, y0 = m.y - m.w / 2, x1 = x0 + m.w, y1 = y0 + m.w;
+    }
+    if (x >= x0 && x < x1 && y >= y0 && y < y1) return true;
+  }
+  return false;
 }
 
 std::string ScriptRunner::RowReport(Machine& machine, int row) const {

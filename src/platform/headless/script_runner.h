@@ -43,6 +43,9 @@ class ScriptRunner {
   bool TraceHas(const std::string& text) const;
   bool RowHas(Machine& machine, int row, const std::string& text) const;
   std::string RowReport(Machine& machine, int row) const;
+  bool OverlayHas(Machine& machine, const std::string& text) const;
+  std::string OverlayReport(Machine& machine) const;
+  bool MarkAt(Machine& machine, MarkShape shape, int x, int y) const;
   [[noreturn]] void Fail(const ScriptCommand& cmd, const std::string& what);
   void Screenshot(Machine& machine, const ScriptCommand& cmd);
   void ReleaseModifiers(Machine& machine);

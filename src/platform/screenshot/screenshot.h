@@ -6,8 +6,9 @@
 
 namespace tob {
 
-// Writes the shown screen as a PNG, with the mouse pointer when the driver shows it (the pointer
-// is drawn over the picture, never into the page). False, with the reason in error, on failure.
+// Writes the shown screen as a PNG, with the mouse pointer when the driver shows it and the
+// overlay as the player sees it (both drawn over the picture, never into the page); while the
+// overlay shows anything the picture is 1280 x 700. False, with the reason in error, on failure.
 bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error);
 
 }  // namespace tob

@@ -1,0 +1,159 @@
+#include "game/assist.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+#include "game/closest_square.h"
+#include "game/game.h"
+
+namespace tob::game {
+namespace {
+
+constexpr uint32_t kSymbolColour = 0x000000;
+constexpr uint32_t kHintColour = 0xFFFFFF;
+constexpr uint32_t kPanelColour = 0x000000;
+constexpr uint32_t kTextColour = 0xFFFFFF;
+
+// One shape per board colour, GREEN..YELLOW, so the six differ by shape alone.
+constexpr std::array<MarkShape, 6> kShapes = {MarkShape::kCircle,   MarkShape::kSquare,
+                                              MarkShape::kTriangle, MarkShape::kPlus,
+                                              MarkShape::kDiamond,  MarkShape::kStar};
+
+MarkShape ShapeOf(int board_colour) { return kShapes[board_colour - kFirstBoardColour]; }
+bool IsBoardColour(int c) { return c >= kFirstBoardColour && c <= kLastBoardColour; }
+
+// The board colour a marker colour is named after (1 green, 3 purple, 4 blue, 5 red); 0 else.
+int BoardColourOfMarker(int marker) {
+  switch (marker) {
+    case 1:
+      return 9;
+    case 3:
+      return 11;
+    case 4:
+      return 10;
+    case 5:
+      return 12;
+    default:
+      return 0;
+  }
+}
+
+struct Spot {
+  int x, y;
+};
+// Inside the four legend boxes of the marker colours.
+constexpr std::array<Spot, 4> kLegendSpots = {Spot{558, 268}, {602, 268}, {602, 297}, {558, 297}};
+// The spinner's middle compartment, its frame, and where its colour's name goes.
+constexpr Spot kSpinnerResult{592, 82};
+constexpr Spot kSpinnerFrame{562, 100};
+constexpr int kNameCentreX = 587, kNameY = 142;
+
+OverlayMark Symbol(int board_colour, int x, int y, int width) {
+  OverlayMark m;
+  m.shape = ShapeOf(board_colour);
+  m.x = x;
+  m.y = y;
+  m.w = width;
+  m.colour = kSymbolColour;
+  return m;
+}
+
+// A line of text on a black panel, centred on x.
+void AddLabel(std::vector<OverlayMark>& marks, const std::string& text, int centre_x, int y) {
+  const int w = static_cast<int>(text.size()) * kCellWidth;
+  const int left = centre_x - w / 2;
+  marks.push_back({MarkShape::kPanel, left - 3, y - 2, w + 6, kCellHeight + 4, kPanelColour, {}});
+  marks.push_back({MarkShape::kText, left, y, 0, 0, kTextColour, text});
+}
+
+// Reads the shown picture: every square shows its colour's shape in its upper left (clear of a
+// surprise ring at the centre), a marker its own colour's shape at its centre.
+void ColourSymbols(const Screen& screen, std::vector<OverlayMark>& marks) {
+  const int page = screen.shown_page();
+  auto at = [&](int x, int y) { return screen.GetPixelOnPage(page, x, y); };
+  for (int j = 0; j < 10; ++j) {
+    for (int i = 0; i < 13; ++i) {
+      const int x = 25 + 40 * i, y = 19 + 31 * j;
+      const int centre = at(x, y);
+      const int side = at(x - 15, y);
+      if (x == kGoalX && y == kGoalY) {
+        if (centre == kGoalColour) marks.push_back(Symbol(kGoalColour, x, y, 9));
+        continue;
+      }
+      // A square has its grey border left, right and above, its colour all round inside.
+      if (at(x - 20, y) != kSquareBorder || at(x + 20, y) != kSquareBorder ||
+          at(x, y - 15) != kSquareBorder || !IsBoardColour(side)) {
+        continue;
+      }
+      if (at(x + 15, y) != side || at(x, y - 11) != side || at(x, y + 11) != side) {
+        // A marker keeps the square's colour at its sides only; anything else is no square.
+        const int marker = BoardColourOfMarker(centre);
+        if (marker != 0 && at(x - 13, y) == kMarkerOutline) {
+          marks.push_back(Symbol(marker, x, y, 11));
+        }
+        continue;
+      }
+      if (centre == side || centre == 0) marks.push_back(Symbol(side, x - 10, y - 6, 10));
+    }
+  }
+  for (const Spot& s : kLegendSpots) {
+    const int marker = BoardColourOfMarker(at(s.x, s.y));
+    if (marker != 0) marks.push_back(Symbol(marker, s.x + 3, s.y - 2, 13));
+  }
+  const int spun = at(kSpinnerResult.x, kSpinnerResult.y);
+  if (IsBoardColour(spun) && at(kSpinnerFrame.x, kSpinnerFrame.y) == 15) {
+    marks.push_back(Symbol(spun, kSpinnerResult.x - 5, kSpinnerResult.y, 15));
+    AddLabel(marks, BoardColourName(spun), kNameCentreX, kNameY);
+  }
+}
+
+// Colours kept apart by eyes that confuse red and green, or blue and purple: the board colours
+// and the marker colours named after them, as sRGB.
+std::vector<Overlay::ColourSwap> ColourBlindColours() {
+  struct Swap {
+    int attribute;
+    uint32_t rgb;
+  };
+  static constexpr std::array<Swap, 10> kSwaps = {{
+      {9, 0x009E73},   // GREEN: bluish green
+      {10, 0x56B4E9},  // BLUE: sky blue
+      {11, 0xCC79A7},  // PURPLE: reddish purple
+      {12, 0xD55E00},  // RED: vermilion
+      {13, 0xE69F00},  // ORANGE: orange
+      {14, 0xF0E442},  // YELLOW: yellow
+      {1, 0x00775A},   // green marker
+      {3, 0x8E3F73},   // purple marker
+      {4, 0x0072B2},   // blue marker
+      {5, 0x9C3D00},   // red marker
+  }};
+  std::vector<Overlay::ColourSwap> swaps;
+  for (const Swap& s : kSwaps) swaps.emplace_back(EgaColourToRgb(kGamePalette[s.attribute]), s.rgb);
+  return swaps;
+}
+
+}  // namespace
+
+void InstallAssists(Game& game) {
+  Overlay& overlay = game.machine.overlay();
+  overlay.SetSymbolSource(&ColourSymbols);
+  overlay.SetDisplayColours(ColourBlindColours());
+}
+
+void ShowMoveHint(Game& game) {
+  const GameState& s = game.state;
+  int16_t x = 0, y = 0, distance = 0;
+  std::vector<OverlayMark> marks;
+  if (FindPassingSquare(game.machine.screen(), s.FromX, s.FromY, s.FromX, s.FromY, s.CurrentColour,
+                        s.SpunColour, x, y, distance)) {
+    marks.push_back({MarkShape::kOutline, x - 20, y - 15, 40, 31, kHintColour, {}});
+  } else {
+    AddLabel(marks, "No square of that color will do", kGoalX, 140);
+  }
+  game.machine.overlay().SetLayer(OverlayLayer::kHint, std::move(marks));
+}
+
+void ClearMoveHint(Game& game) { game.machine.overlay().ClearLayer(OverlayLayer::kHint); }
+
+}  // namespace tob::game

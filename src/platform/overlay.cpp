@@ -1,0 +1,112 @@
+#include "platform/overlay.h"
+
+#include "platform/screen.h"
+
+namespace tob {
+namespace {
+
+constexpr std::array<const char*, kAidCount> kAidNames = {"symbols", "hint", "palette"};
+constexpr std::array<const char*, 9> kShapeNames = {
+    "circle", "square", "triangle", "diamond", "star", "plus", "outline", "panel", "text"};
+
+}  // namespace
+
+const char* AidName(Aid aid) { return kAidNames[static_cast<int>(aid)]; }
+
+std::optional<Aid> ParseAidName(std::string_view name) {
+  for (int i = 0; i < kAidCount; ++i) {
+    if (name == kAidNames[i]) return static_cast<Aid>(i);
+  }
+  return std::nullopt;
+}
+
+const char* MarkShapeName(MarkShape shape) { return kShapeNames[static_cast<int>(shape)]; }
+
+std::optional<MarkShape> ParseMarkShapeName(std::string_view name) {
+  for (std::size_t i = 0; i < kShapeNames.size(); ++i) {
+    if (name == kShapeNames[i]) return static_cast<MarkShape>(i);
+  }
+  return std::nullopt;
+}
+
+void Overlay::SetLayer(OverlayLayer layer, std::vector<OverlayMark> marks, double until) {
+  Layer& l = layers_[static_cast<int>(layer)];
+  if (l.marks == marks && l.until == until) return;  // the game may repeat itself every pass
+  l.marks = std::move(marks);
+  l.until = until;
+  ++generation_;
+}
+
+const std::vector<OverlayMark>& Overlay::layer(OverlayLayer layer) const {
+  return layers_[static_cast<int>(layer)].marks;
+}
+
+bool Overlay::LayerShown(OverlayLayer layer, double now) const {
+  const Layer& l = layers_[static_cast<int>(layer)];
+  return !l.marks.empty() && now < l.until;
+}
+
+void Overlay::SetAid(Aid aid, bool on) {
+  bool& flag = aids_[static_cast<int>(aid)];
+  if (flag == on) return;
+  flag = on;
+  ++generation_;
+}
+
+void Overlay::SetSymbolSource(SymbolSource source) {
+  symbol_source_ = std::move(source);
+  ++generation_;
+}
+
+void Overlay::SetDisplayColours(std::vector<ColourSwap> swaps) {
+  display_colours_ = std::move(swaps);
+  ++generation_;
+}
+
+const std::vector<Overlay::ColourSwap>& Overlay::ActiveSwaps() const {
+  static const std::vector<ColourSwap> kNone;
+  return aid(Aid::kPalette) ? display_colours_ : kNone;
+}
+
+std::vector<OverlayMark> ShownMarks(const Screen& screen, const Overlay& overlay, double now) {
+  std::vector<OverlayMark> marks;
+  if (overlay.aid(Aid::kSymbols) && overlay.symbol_source() &&
+      screen.mode() == ScreenMode::kGraphics) {
+    overlay.symbol_source()(screen, marks);
+  }
+  auto add = [&](OverlayLayer layer) {
+    if (!overlay.LayerShown(layer, now)) return;
+    const auto& more = overlay.layer(layer);
+    marks.insert(marks.end(), more.begin(), more.end());
+  };
+  if (overlay.aid(Aid::kHint) && screen.mode() == ScreenMode::kGraphics) add(OverlayLayer::kHint);
+  add(OverlayLayer::kCard);
+  add(OverlayLayer::kNotice);
+  return marks;
+}
+
+void ApplyDisplayColours(const Overlay& overlay, uint32_t* rgb, std::size_t count) {
+  const auto& swaps = overlay.ActiveSwaps();
+  if (swaps.empty()) return;
+  // A picture holds few distinct colours: remember the last one looked up.
+  uint32_t last_from = ~0u, last_to = ~0u;
+  for (std::size_t i = 0; i < count; ++i) {
+    const uint32_t c = rgb[i];
+    if (c == last_from) {
+      rgb[i] = last_to;
+      continue;
+    }
+    uint32_t to = c;
+    for (const auto& [from, into] : swaps) {
+      if (from == c) {
+        to = into;
+        break;
+      }
+    }
+    last_from = c;
+    last_to = to;
+    rgb[i] = to;
+  }
+}
+
+}  // namespace tob

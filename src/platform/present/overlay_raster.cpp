@@ -1,0 +1,221 @@
+#include "platform/present/overlay_raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/ega.h"
+#include "platform/screen.h"
+
+namespace tob::present {
+namespace {
+
+struct Scale {
+  double sx, sy;  // output pixels per page pixel
+};
+
+struct Point2 {
+  double u, v;
+};
+
+// A five-pointed star and a triangle as polygons in the unit box, pointing up.
+const std::array<Point2, 10>& StarPolygon() {
+  static const std::array<Point2, 10> star = [] {
+    std::array<Point2, 10> p{};
+    for (int i = 0; i < 10; ++i) {
+      const double r = i % 2 == 0 ? 1.0 : 0.42;
+      const double a = -M_PI / 2 + i * M_PI / 5;
+      p[i] = {r * std::cos(a), r * std::sin(a) + 0.1};
+    }
+    return p;
+  }();
+  return star;
+}
+constexpr std::array<Point2, 3> kTriangle = {Point2{0, -0.95}, {0.98, 0.8}, {-0.98, 0.8}};
+
+template <std::size_t N>
+bool InPolygon(const std::array<Point2, N>& poly, double u, double v) {
+  bool inside = false;
+  for (std::size_t i = 0, j = N - 1; i < N; j = i++) {
+    const Point2 a = poly[i], b = poly[j];
+    if ((a.v > v) != (b.v > v) && u < (b.u - a.u) * (v - a.v) / (b.v - a.v) + a.u) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+bool InShape(MarkShape shape, double u, double v) {
+  switch (shape) {
+    case MarkShape::kCircle:
+      return u * u + v * v <= 1.0;
+    case MarkShape::kSquare:
+      return std::fabs(u) <= 0.82 && std::fabs(v) <= 0.82;
+    case MarkShape::kDiamond:
+      return std::fabs(u) + std::fabs(v) <= 1.0;
+    case MarkShape::kTriangle:
+      return InPolygon(kTriangle, u, v);
+    case MarkShape::kStar:
+      return InPolygon(StarPolygon(), u, v);
+    case MarkShape::kPlus:
+      return (std::fabs(u) <= 0.32 && std::fabs(v) <= 0.95) ||
+             (std::fabs(v) <= 0.32 && std::fabs(u) <= 0.95);
+    default:
+      return false;
+  }
+}
+
+bool IsSymbol(MarkShape shape) {
+  return shape == MarkShape::kCircle || shape == MarkShape::kSquare ||
+         shape == MarkShape::kDiamond || shape == MarkShape::kTriangle ||
+         shape == MarkShape::kStar || shape == MarkShape::kPlus;
+}
+
+// A light halo around dark marks and a dark one around light marks keeps them readable on any
+// square.
+uint32_t HaloFor(uint32_t colour) {
+  const int r = (colour >> 16) & 255, g = (colour >> 8) & 255, b = colour & 255;
+  return (r * 3 + g * 6 + b) / 10 < 128 ? 0xFFFFFF : 0x000000;
+}
+
+class Canvas {
+ public:
+  Canvas(uint32_t* picture, int pitch, int width, int height)
+      : p_(picture), pitch_(pitch), w_(width), h_(height) {}
+  void Put(int x, int y, uint32_t c) {
+    if (x >= 0 && y >= 0 && x < w_ && y < h_) p_[static_cast<std::size_t>(y) * pitch_ + x] = c;
+  }
+  void Fill(int x0, int y0, int x1, int y1, uint32_t c) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w_), y1 = std::min(y1, h_);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) p_[static_cast<std::size_t>(y) * pitch_ + x] = c;
+    }
+  }
+
+ private:
+  uint32_t* p_;
+  int pitch_, w_, h_;
+};
+
+// A symbol's box in output pixels: as wide as high, w page pixels across.
+OutputBox SymbolBox(const OverlayMark& m, Scale s, int halo) {
+  const double half = std::max(2.0, m.w * s.sx / 2.0);
+  const double cx = (m.x + 0.5) * s.sx, cy = (m.y + 0.5) * s.sy;
+  return {static_cast<int>(std::floor(cx - half)) - halo,
+          static_cast<int>(std::floor(cy - half)) - halo,
+          static_cast<int>(std::ceil(cx + half)) + halo + 1,
+          static_cast<int>(std::ceil(cy + half)) + halo + 1};
+}
+
+OutputBox RectBox(const OverlayMark& m, Scale s) {
+  return {static_cast<int>(std::floor(m.x * s.sx)), static_cast<int>(std::floor(m.y * s.sy)),
+          static_cast<int>(std::floor((m.x + m.w) * s.sx)),
+          static_cast<int>(std::floor((m.y + m.h) * s.sy))};
+}
+
+int HaloWidth(Scale s) { return std::max(1, static_cast<int>(std::lround(s.sx * 0.75))); }
+int LineWidth(Scale s) { return std::max(2, static_cast<int>(std::lround(s.sx * 2.5))); }
+
+void DrawSymbol(Canvas& canvas, const OverlayMark& m, Scale s) {
+  const int halo = HaloWidth(s);
+  const OutputBox box = SymbolBox(m, s, halo);
+  const double half = std::max(2.0, m.w * s.sx / 2.0);
+  const double cx = (m.x + 0.5) * s.sx, cy = (m.y + 0.5) * s.sy;
+  const double grow = (half + halo) / half;
+  const uint32_t halo_colour = HaloFor(m.colour);
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
+      const double u = (x + 0.5 - cx) / half, v = (y + 0.5 - cy) / half;
+      if (InShape(m.shape, u, v)) {
+        canvas.Put(x, y, m.colour);
+      } else if (InShape(m.shape, u / grow, v / grow)) {
+        canvas.Put(x, y, halo_colour);
+      }
+    }
+  }
+}
+
+void DrawOutline(Canvas& canvas, const OverlayMark& m, Scale s) {
+  const OutputBox b = RectBox(m, s);
+  const int t = LineWidth(s);
+  const uint32_t edge = HaloFor(m.colour);
+  // A thin contrasting edge on both sides of the band shows it on any colour.
+  auto band = [&](int inset, int width, uint32_t c) {
+    const int x0 = b.x0 + inset, y0 = b.y0 + inset, x1 = b.x1 - inset, y1 = b.y1 - inset;
+    canvas.Fill(x0, y0, x1, y0 + width, c);
+    canvas.Fill(x0, y1 - width, x1, y1, c);
+    canvas.Fill(x0, y0, x0 + width, y1, c);
+    canvas.Fill(x1 - width, y0, x1, y1, c);
+  };
+  band(-1, 1, edge);
+  band(0, t, m.colour);
+  band(t, 1, edge);
+}
+
+void DrawText(Canvas& canvas, const OverlayMark& m, Scale s) {
+  for (std::size_t i = 0; i < m.text.size(); ++i) {
+    const uint8_t* glyph = Cp437Glyph8x14(static_cast<uint8_t>(m.text[i]));
+    const double left = (m.x + static_cast<double>(i) * kCellWidth) * s.sx;
+    const double top = m.y * s.sy;
+    const int x0 = static_cast<int>(std::floor(left)), y0 = static_cast<int>(std::floor(top));
+    const int x1 = static_cast<int>(std::floor(left + kCellWidth * s.sx));
+    const int y1 = static_cast<int>(std::floor(top + kCellHeight * s.sy));
+    for (int y = y0; y < y1; ++y) {
+      const int gy = std::clamp(static_cast<int>((y + 0.5 - top) / s.sy), 0, kCellHeight - 1);
+      for (int x = x0; x < x1; ++x) {
+        const int gx = std::clamp(static_cast<int>((x + 0.5 - left) / s.sx), 0, kCellWidth - 1);
+        if (glyph[gy] & (0x80u >> gx)) canvas.Put(x, y, m.colour);
+      }
+    }
+  }
+}
+
+OutputBox MarkBox(const OverlayMark& m, Scale s) {
+  if (IsSymbol(m.shape)) return SymbolBox(m, s, HaloWidth(s));
+  if (m.shape == MarkShape::kText) {
+    OverlayMark box = m;
+    box.w = static_cast<int>(m.text.size()) * kCellWidth;
+    box.h = kCellHeight;
+    return RectBox(box, s);
+  }
+  OutputBox b = RectBox(m, s);
+  if (m.shape == MarkShape::kOutline) b = {b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1};
+  return b;
+}
+
+}  // namespace
+
+void DrawOverlayMarks(const std::vector<OverlayMark>& marks, uint32_t* picture, int pitch,
+                      int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  const Scale s{static_cast<double>(width) / kScreenWidth,
+                static_cast<double>(height) / kScreenHeight};
+  Canvas canvas(picture, pitch, width, height);
+  for (const OverlayMark& m : marks) {
+    if (IsSymbol(m.shape)) {
+      DrawSymbol(canvas, m, s);
+    } else if (m.shape == MarkShape::kOutline) {
+      DrawOutline(canvas, m, s);
+    } else if (m.shape == MarkShape::kPanel) {
+      const OutputBox b = RectBox(m, s);
+      canvas.Fill(b.x0, b.y0, b.x1, b.y1, m.colour);
+    } else if (m.shape == MarkShape::kText) {
+      DrawText(canvas, m, s);
+    }
+  }
+}
+
+OutputBox MarksBounds(const std::vector<OverlayMark>& marks, int width, int height) {
+  const Scale s{static_cast<double>(width) / kScreenWidth,
+                static_cast<double>(height) / kScreenHeight};
+  OutputBox all{width, height, 0, 0};
+  for (const OverlayMark& m : marks) {
+    const OutputBox b = MarkBox(m, s);
+    all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1),
+           std::max(all.y1, b.y1)};
+  }
+  return {std::max(all.x0, 0), std::max(all.y0, 0), std::min(all.x1, width),
+          std::min(all.y1, height)};
+}
+
+}  // namespace tob::present

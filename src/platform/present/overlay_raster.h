@@ -1,0 +1,24 @@
+#pragma once
+// Draws overlay marks crisply over a picture that shows the 640 x 350 page scaled to any size:
+// shapes are tested per output pixel, so they are sharp at every window size. Shared by every
+// host and by screenshots.
+#include <cstdint>
+#include <vector>
+
+#include "platform/overlay.h"
+
+namespace tob::present {
+
+struct OutputBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // half open, in output pixels
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// picture: the top left of the scaled page, width x height output pixels, pitch pixels a row.
+void DrawOverlayMarks(const std::vector<OverlayMark>& marks, uint32_t* picture, int pitch,
+                      int width, int height);
+
+// The output pixels the marks cover (for a host that sends only what changed).
+OutputBox MarksBounds(const std::vector<OverlayMark>& marks, int width, int height);
+
+}  // namespace tob::present
