@@ -36,14 +36,32 @@ inline int FindBack(const uint8_t* bytes, int from, int to, uint8_t value) {
   return to;
 #endif
 }
+// out[i] = 1 where bytes[i] == value, else 0, for i < n: eight bytes a step, whole words
+// compared at once (exact: no carry crosses from one byte into the next).
+inline void MarkEqual(const uint8_t* bytes, uint8_t* out, int n, uint8_t value) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kOnes = 0x0101010101010101ULL;
+  const uint64_t pattern = kOnes * value;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    const uint64_t diff = word ^ pattern;  // a zero byte where the byte equals value
+    // The top bit of each byte of `nonzero` is set exactly where that byte of diff is not 0.
+    const uint64_t nonzero = ((diff & kLow7) + kLow7) | diff;
+    const uint64_t equal = (~nonzero >> 7) & kOnes;
+    std::memcpy(out + i, &equal, 8);
+  }
+  for (; i < n; ++i) out[i] = bytes[i] == value;
+}
 }  // namespace fill_detail
 
 // Fills the four-connected region around (x, y) of a 640 x 350 page that contains no pixel of
 // the border attribute; paint(row, left, right) colours each span of the region (inclusive
 // pixel columns). A seed outside the page or on the border fills nothing. Pixels are tracked as
 // filled, not by their colour, so a fill colour equal to the border colour, or pixels already
-// in the fill colour, can neither stop the fill nor make it loop. Spans are found with memchr,
-// which keeps a full-screen fill to a small fraction of a millisecond.
+// in the fill colour, can neither stop the fill nor make it loop. Rows are compared with the
+// border a word at a time and spans are found with memchr, both whole-row operations that keep a
+// full-screen fill to a small fraction of a millisecond.
 template <typename Paint>
 void FillRegion(const uint8_t* page, int x, int y, int border, FillScratch& s, Paint paint) {
   using fill_detail::Find;
@@ -63,7 +81,7 @@ void FillRegion(const uint8_t* page, int x, int y, int border, FillScratch& s, P
   auto prepare = [&](int row) {
     if (s.row_fill[row] == s.fill) return;
     s.row_fill[row] = s.fill;
-    for (int i = row * W, end = i + W; i < end; ++i) blocked[i] = page[i] == b;
+    fill_detail::MarkEqual(page + row * W, blocked + row * W, W, b);
   };
   s.pending.clear();
   s.pending.push_back(y * W + x);

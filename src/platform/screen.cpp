@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,7 +23,36 @@ constexpr int kPagePixels = kScreenWidth * kScreenHeight;
 
 bool ValidPage(int page) { return page >= 0 && page < kPageCount; }
 
+// The rectangle from corner (xa, ya) to corner (xb, yb), both included, in any order and at any
+// distance: only its part on the screen.
+ScreenRect Span(int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
+  auto clamp = [](int64_t v, int limit) {
+    return static_cast<int>(std::clamp<int64_t>(v, 0, limit));
+  };
+  return ScreenRect{clamp(std::min(xa, xb), kScreenWidth), clamp(std::min(ya, yb), kScreenHeight),
+                    clamp(std::max(xa, xb) + 1, kScreenWidth),
+                    clamp(std::max(ya, yb) + 1, kScreenHeight)};
+}
+
 }  // namespace
+
+void ScreenRect::Add(const ScreenRect& other) {
+  if (other.empty()) return;
+  if (empty()) {
+    *this = other;
+    return;
+  }
+  x0 = std::min(x0, other.x0);
+  y0 = std::min(y0, other.y0);
+  x1 = std::max(x1, other.x1);
+  y1 = std::max(y1, other.y1);
+}
+
+ScreenRect ScreenRect::Clipped() const {
+  ScreenRect r{std::max(x0, 0), std::max(y0, 0), std::min(x1, kScreenWidth),
+               std::min(y1, kScreenHeight)};
+  return r.empty() ? ScreenRect{} : r;
+}
 
 Screen::Screen(Trace* trace) : trace_(trace), palette_(kDefaultPalette) {
   for (auto& page : pages_) page.assign(kPagePixels, 0);
@@ -42,6 +72,7 @@ void Screen::SetGraphicsMode(int drawn_page, int shown_page) {
     throw MachineError(kIllegalFunctionCall, "the display has no 640 x 350 graphics mode");
   if (!ValidPage(drawn_page) || !ValidPage(shown_page))
     throw MachineError(kIllegalFunctionCall, "no such display page");
+  if (mode_ != ScreenMode::kGraphics || shown_page != shown_) MarkAll();
   if (mode_ != ScreenMode::kGraphics) {
     for (int p = 0; p < kPageCount; ++p) ClearPage(p);
     palette_ = kDefaultPalette;
@@ -72,6 +103,7 @@ void Screen::SetTextMode(int columns) {
   cursor_visible_ = true;
   cursor_start_ = 12;  // the mode set's underline cursor of the 14-line cell
   cursor_end_ = 13;
+  MarkAll();
   Touch();
   if (trace_ != nullptr) trace_->Mode("text " + std::to_string(columns));
 }
@@ -81,7 +113,10 @@ int Screen::text_columns() const { return mode_ == ScreenMode::kText40 ? 40 : kT
 bool Screen::LoadPalette(const int16_t* registers) {
   bool ok = has_palette_ && registers != nullptr;
   if (ok) {
-    for (int i = 0; i < 16; ++i) palette_[i] = static_cast<uint8_t>(registers[i] & 63);
+    std::array<uint8_t, 16> loaded;
+    for (int i = 0; i < 16; ++i) loaded[i] = static_cast<uint8_t>(registers[i] & 63);
+    if (loaded != palette_) MarkAll();
+    palette_ = loaded;
     Touch();
   }
   if (trace_ != nullptr) trace_->Palette(ok);
@@ -92,6 +127,7 @@ void Screen::CopyPage(int from, int to) {
   if (!ValidPage(from) || !ValidPage(to) || from == to) return;
   std::memcpy(pages_[to].data(), pages_[from].data(), kPagePixels);
   shadow_[to] = shadow_[from];
+  if (mode_ == ScreenMode::kGraphics && to == shown_) MarkAll();
   Touch();
   if (trace_ != nullptr) trace_->PageCopy(from, to);
 }
@@ -100,6 +136,7 @@ void Screen::ClearPage(int page) {
   if (!ValidPage(page)) return;
   std::memset(pages_[page].data(), 0, kPagePixels);
   shadow_[page].assign(kTextRows * kTextColumns, Cell{});
+  if (mode_ == ScreenMode::kGraphics && page == shown_) MarkAll();
   Touch();
 }
 
@@ -111,6 +148,7 @@ void Screen::Clear() {
     blank.fg = static_cast<uint8_t>(fg_);
     blank.bg = static_cast<uint8_t>(bg_);
     text_cells_.assign(kTextRows * kTextColumns, blank);
+    MarkAll();
   }
   row_ = 1;
   col_ = 1;
@@ -122,6 +160,7 @@ void Screen::Clear() {
 void Screen::SetPixel(int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
   pages_[drawn_][y * kScreenWidth + x] = static_cast<uint8_t>(colour & 15);
+  MarkDrawn(ScreenRect{x, y, x + 1, y + 1});
   Touch();
 }
 
@@ -157,22 +196,35 @@ int64_t WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
     lo = std::max<int64_t>(lo, major0 - limit);
     hi = std::min<int64_t>(hi, major0);
   }
-  for (int64_t i = lo; i <= hi; ++i) {
-    int64_t offset = 0;
-    if (n > 0) {
-      // Nearest minor coordinate, rounding halves away from the start point.
-      // Far ends make this product exceed 64 bits.
-      __extension__ using Wide = __int128;
-      Wide num = Wide{2} * i * std::llabs(dminor) + n;
-      offset = static_cast<int64_t>(num / (Wide{2} * n));
-      if (dminor < 0) offset = -offset;
-    }
-    int64_t major = major0 + step * i;
-    int64_t minor = minor0 + offset;
+  if (lo > hi) return n + 1;
+  // The minor coordinate of step i is the nearest one to i * |dminor| / n, halves rounding away
+  // from the start: floor((2 i |dminor| + n) / 2n). Its numerator grows by 2 |dminor| a step and
+  // |dminor| <= n, so the quotient grows by at most one a step: one division, at the first step,
+  // then an error term. The first step may lie far along a line with far ends, where the
+  // product needs more than 64 bits.
+  const int64_t minor_sign = dminor < 0 ? -1 : 1;
+  const int64_t rise = 2 * std::llabs(dminor), run = 2 * n;
+  int64_t offset = 0, error = 0;  // error: the numerator's remainder, 0 <= error < run
+  if (n > 0) {
+    __extension__ using Wide = __int128;
+    const Wide num = Wide{rise} * lo + n;
+    offset = static_cast<int64_t>(num / run);
+    error = static_cast<int64_t>(num % run);
+  }
+  int64_t major = major0 + step * lo;
+  for (int64_t i = lo;; ++i) {
+    const int64_t minor = minor0 + minor_sign * offset;
     if (x_major)
       plot(i, major, minor);
     else
       plot(i, minor, major);
+    if (i == hi) break;
+    major += step;
+    error += rise;
+    if (error >= run) {
+      error -= run;
+      ++offset;
+    }
   }
   return n + 1;
 }
@@ -183,6 +235,20 @@ bool StyleBit(uint16_t style, int64_t index) { return (style >> (15 - index % 16
 
 int64_t Screen::StyledLine(int x1, int y1, int x2, int y2, int colour, uint16_t style,
                            int64_t phase) {
+  // Solid rows and columns, the outlines of boxes and most brush strokes, need no walk.
+  if (style == 0xFFFF && (y1 == y2 || x1 == x2)) {
+    const int64_t n = std::max(std::llabs(int64_t{x2} - x1), std::llabs(int64_t{y2} - y1)) + 1;
+    const ScreenRect r = Span(x1, y1, x2, y2);
+    if (r.empty()) return n;
+    uint8_t* page = pages_[drawn_].data();
+    const auto c = static_cast<uint8_t>(colour & 15);
+    if (y1 == y2) {
+      std::memset(page + r.y0 * kScreenWidth + r.x0, c, static_cast<size_t>(r.x1 - r.x0));
+    } else {
+      for (int y = r.y0; y < r.y1; ++y) page[y * kScreenWidth + r.x0] = c;
+    }
+    return n;
+  }
   return WalkLine(x1, y1, x2, y2, [&](int64_t i, int64_t x, int64_t y) {
     if (!StyleBit(style, phase + i)) return;
     if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
@@ -192,6 +258,7 @@ int64_t Screen::StyledLine(int x1, int y1, int x2, int y2, int colour, uint16_t 
 
 void Screen::Line(int x1, int y1, int x2, int y2, int colour, uint16_t style) {
   StyledLine(x1, y1, x2, y2, colour, style, 0);
+  MarkDrawn(Span(x1, y1, x2, y2));
   Touch();
 }
 
@@ -208,6 +275,7 @@ void Screen::Box(int x1, int y1, int x2, int y2, int colour, uint16_t style) {
       if (bottom > top + 1) StyledLine(left, bottom - 1, left, top + 1, colour, style, phase);
     }
   }
+  MarkDrawn(Span(left, top, right, bottom));
   Touch();
 }
 
@@ -217,6 +285,7 @@ void Screen::FilledBox(int x1, int y1, int x2, int y2, int colour) {
   if (left > right || top > bottom) return;
   for (int y = top; y <= bottom; ++y)
     std::memset(&pages_[drawn_][y * kScreenWidth + left], colour & 15, right - left + 1);
+  MarkDrawn(ScreenRect{left, top, right + 1, bottom + 1});
   Touch();
 }
 
@@ -227,6 +296,7 @@ void Screen::HorizontalRun(int64_t xa, int64_t xb, int64_t y, int colour) {
   if (xa > xb) return;
   std::memset(&pages_[drawn_][y * kScreenWidth + xa], colour & 15,
               static_cast<size_t>(xb - xa + 1));
+  MarkDrawn(Span(xa, y, xb, y));
 }
 
 void Screen::Ellipse(int cx, int cy, double radius, int colour, double aspect) {
@@ -270,26 +340,37 @@ void Screen::Ellipse(int cx, int cy, double radius, int colour, double aspect) {
 
 void Screen::FloodFill(int x, int y, int fill, int border) {
   uint8_t* page = pages_[drawn_].data();
-  FillRegion(page, x, y, border & 15, fill_scratch_, [page, fill](int row, int left, int right) {
+  ScreenRect filled;
+  FillRegion(page, x, y, border & 15, fill_scratch_, [&](int row, int left, int right) {
     std::memset(page + row * kScreenWidth + left, fill & 15, static_cast<size_t>(right - left + 1));
+    filled.Add(ScreenRect{left, row, right + 1, row + 1});
   });
+  MarkDrawn(filled);
   Touch();
 }
 
 void Screen::TiledFill(int x, int y, int tile, int border) {
   uint8_t* page = pages_[drawn_].data();
-  FillRegion(page, x, y, border & 15, fill_scratch_, [page, tile](int row, int left, int right) {
+  ScreenRect filled;
+  FillRegion(page, x, y, border & 15, fill_scratch_, [&](int row, int left, int right) {
     for (int px = left; px <= right; ++px)
       page[row * kScreenWidth + px] = static_cast<uint8_t>(TileColour(tile, px, row) & 15);
+    filled.Add(ScreenRect{left, row, right + 1, row + 1});
   });
+  MarkDrawn(filled);
   Touch();
 }
 
 // --- Text ----------------------------------------------------------------------------------
 
 void Screen::Locate(int row, int col) {
+  const ScreenRect before = CursorRect();
   row_ = std::clamp(row, 1, kTextRows);
   col_ = std::clamp(col, 1, text_columns());
+  if (CursorRect() != before) {
+    Mark(before);
+    Mark(CursorRect());
+  }
   Touch();
 }
 
@@ -305,7 +386,11 @@ void Screen::PutGlyph(int row, int col, uint8_t ch) {
   cell.bg = static_cast<uint8_t>(bg_);
   int index = (row - 1) * kTextColumns + (col - 1);
   if (mode_ != ScreenMode::kGraphics) {
-    text_cells_[index] = cell;
+    Cell& shown = text_cells_[index];
+    if (shown.ch != cell.ch || shown.fg != cell.fg || shown.bg != cell.bg) {
+      shown = cell;
+      Mark(CellRect(row, col));
+    }
     return;
   }
   cell.bg = 0;
@@ -314,11 +399,30 @@ void Screen::PutGlyph(int row, int col, uint8_t ch) {
   auto on = static_cast<uint8_t>(fg_ & 15);
   uint8_t* base =
       pages_[drawn_].data() + (row - 1) * kCellHeight * kScreenWidth + (col - 1) * kCellWidth;
+  // A blinking cursor prints into its cell ten times a second; only a print that changes a
+  // pixel there is a change of the picture.
+  bool changed = false;
   for (int gy = 0; gy < kCellHeight; ++gy) {
     uint8_t bits = glyph[gy];
     uint8_t* line = base + gy * kScreenWidth;
-    for (int gx = 0; gx < kCellWidth; ++gx) line[gx] = (bits & (0x80 >> gx)) ? on : 0;
+    for (int gx = 0; gx < kCellWidth; ++gx) {
+      const uint8_t pixel = (bits & (0x80 >> gx)) ? on : 0;
+      changed |= line[gx] != pixel;
+      line[gx] = pixel;
+    }
   }
+  if (changed) MarkDrawn(CellRect(row, col));
+}
+
+ScreenRect Screen::CellRect(int row, int col) const {
+  const int width = mode_ == ScreenMode::kText40 ? 2 * kCellWidth : kCellWidth;
+  const int x = (col - 1) * width, y = (row - 1) * kCellHeight;
+  return ScreenRect{x, y, x + width, y + kCellHeight};
+}
+
+ScreenRect Screen::CursorRect() const {
+  if (mode_ == ScreenMode::kGraphics || !cursor_visible_) return ScreenRect{};
+  return CellRect(row_, col_);
 }
 
 void Screen::Print(std::string_view cp437) {
@@ -327,6 +431,7 @@ void Screen::Print(std::string_view cp437) {
     int page = mode_ == ScreenMode::kGraphics ? drawn_ : 0;
     trace_->TextPrinted(page, row_, col_, fg_, cp437);
   }
+  const ScreenRect cursor_before = CursorRect();
   int columns = text_columns();
   for (char c : cp437) {
     PutGlyph(row_, col_, static_cast<uint8_t>(c));
@@ -338,17 +443,27 @@ void Screen::Print(std::string_view cp437) {
     }
     // The last cell of the screen keeps the cursor: nothing ever scrolls.
   }
+  if (CursorRect() != cursor_before) {
+    Mark(cursor_before);
+    Mark(CursorRect());
+  }
   Touch();
 }
 
 void Screen::SetCursorVisible(bool visible) {
-  cursor_visible_ = visible;
+  if (visible != cursor_visible_) {
+    Mark(CursorRect());
+    cursor_visible_ = visible;
+    Mark(CursorRect());
+  }
   Touch();
 }
 
 void Screen::SetCursorShape(int start_line, int end_line) {
-  cursor_start_ = std::clamp(start_line, 0, 31);
-  cursor_end_ = std::clamp(end_line, 0, 31);
+  const int start = std::clamp(start_line, 0, 31), end = std::clamp(end_line, 0, 31);
+  if (start != cursor_start_ || end != cursor_end_) Mark(CursorRect());
+  cursor_start_ = start;
+  cursor_end_ = end;
   Touch();
 }
 
@@ -387,28 +502,37 @@ std::string Screen::ShownRowText(int row) const { return RowText(shown_, row); }
 // --- Presentation --------------------------------------------------------------------------
 
 void Screen::RenderRgb(uint32_t* out, bool cursor_on) const {
+  RenderRgbRect(out, kScreenWidth, kWholeScreen, cursor_on);
+}
+
+void Screen::RenderRgbRect(uint32_t* out, int out_pitch, const ScreenRect& area,
+                           bool cursor_on) const {
+  const ScreenRect r = area.Clipped();
+  if (r.empty()) return;
   std::array<uint32_t, 16> rgb;
   for (int i = 0; i < 16; ++i) rgb[i] = EgaColourToRgb(palette_[i]);
+  auto line_at = [&](int y) { return out + static_cast<std::ptrdiff_t>(y) * out_pitch; };
   if (mode_ == ScreenMode::kGraphics) {
-    const uint8_t* src = pages_[shown_].data();
-    for (int i = 0; i < kPagePixels; ++i) out[i] = rgb[src[i]];
+    for (int y = r.y0; y < r.y1; ++y) {
+      const uint8_t* src = pages_[shown_].data() + y * kScreenWidth;
+      uint32_t* line = line_at(y);
+      for (int x = r.x0; x < r.x1; ++x) line[x] = rgb[src[x]];
+    }
     return;
   }
-  int columns = text_columns();
-  int scale = columns == 40 ? 2 : 1;
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int col = 0; col < columns; ++col) {
+  const int scale = text_columns() == 40 ? 2 : 1;
+  const int cell_width = kCellWidth * scale;
+  for (int y = r.y0; y < r.y1; ++y) {
+    const int row = y / kCellHeight, gy = y % kCellHeight;
+    uint32_t* line = line_at(y);
+    for (int col = r.x0 / cell_width; col * cell_width < r.x1; ++col) {
       const Cell& cell = text_cells_[row * kTextColumns + col];
-      const uint8_t* glyph = Cp437Glyph8x14(cell.ch);
-      uint32_t fg = rgb[cell.fg & 15], bg = rgb[cell.bg & 15];
-      for (int gy = 0; gy < kCellHeight; ++gy) {
-        uint32_t* line = out + (row * kCellHeight + gy) * kScreenWidth + col * kCellWidth * scale;
-        unsigned bits = glyph[gy];
-        for (int gx = 0; gx < kCellWidth; ++gx) {
-          uint32_t c = (bits & (0x80u >> gx)) ? fg : bg;
-          for (int k = 0; k < scale; ++k) *line++ = c;
-        }
-      }
+      const unsigned bits = Cp437Glyph8x14(cell.ch)[gy];
+      const uint32_t fg = rgb[cell.fg & 15], bg = rgb[cell.bg & 15];
+      const int left = std::max(r.x0, col * cell_width);
+      const int right = std::min(r.x1, (col + 1) * cell_width);
+      for (int x = left; x < right; ++x)
+        line[x] = (bits & (0x80u >> ((x - col * cell_width) / scale))) ? fg : bg;
     }
   }
   if (cursor_on && cursor_visible_) {
@@ -421,12 +545,13 @@ void Screen::RenderRgb(uint32_t* out, bool cursor_on) const {
     start = std::min(start, kCellHeight - 1);
     end = std::min(end, kCellHeight - 1);
     const Cell& cell = text_cells_[(row_ - 1) * kTextColumns + (col_ - 1)];
-    uint32_t colour = rgb[cell.fg & 15];
-    for (int gy = start; gy <= end; ++gy) {
-      uint32_t* line =
-          out + ((row_ - 1) * kCellHeight + gy) * kScreenWidth + (col_ - 1) * kCellWidth * scale;
-      for (int gx = 0; gx < kCellWidth * scale; ++gx) line[gx] = colour;
-    }
+    const uint32_t colour = rgb[cell.fg & 15];
+    const ScreenRect cursor_cell = CursorRect();
+    const int y0 = std::max(r.y0, cursor_cell.y0 + start);
+    const int y1 = std::min(r.y1, cursor_cell.y0 + end + 1);
+    const int x0 = std::max(r.x0, cursor_cell.x0), x1 = std::min(r.x1, cursor_cell.x1);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) line_at(y)[x] = colour;
   }
 }
 

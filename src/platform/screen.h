@@ -18,6 +18,18 @@ class Trace;
 
 enum class ScreenMode { kText80, kText40, kGraphics };
 
+// A rectangle of the 640 x 350 picture, half-open: x0 <= x < x1, y0 <= y < y1.
+struct ScreenRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  bool operator==(const ScreenRect&) const = default;
+  // The smallest rectangle holding both (an empty one adds nothing).
+  void Add(const ScreenRect& other);
+  // Limited to the picture.
+  ScreenRect Clipped() const;
+};
+inline constexpr ScreenRect kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
+
 class Screen {
  public:
   explicit Screen(Trace* trace = nullptr);
@@ -96,6 +108,20 @@ class Screen {
   uint64_t generation() const { return generation_; }
   // The shown screen as 0x00RRGGBB, 640 x 350, row by row. cursor_on draws the text-mode cursor.
   void RenderRgb(uint32_t* out, bool cursor_on = false) const;
+  // Only the pixels of rect, written where they stand in a picture of out_pitch pixels a row
+  // (out[0] being the picture's pixel (0, 0)); the rest of out is left alone.
+  void RenderRgbRect(uint32_t* out, int out_pitch, const ScreenRect& rect,
+                     bool cursor_on = false) const;
+
+  // The part of the shown picture that may differ from what it was at the last ClearChanged():
+  // whatever draws on the shown page or text screen marks what it touched (a glyph printed over
+  // the same glyph marks nothing), and whatever changes the whole picture (a mode, the palette,
+  // another page shown or copied in) marks all of it. A host shows a change by redrawing only
+  // this rectangle.
+  const ScreenRect& changed() const { return changed_; }
+  void ClearChanged() { changed_ = ScreenRect{}; }
+  // Where the text-mode cursor is drawn: its cell (empty in graphics mode, which has none).
+  ScreenRect CursorRect() const;
 
   const uint8_t* page_pixels(int page) const { return pages_[page].data(); }
 
@@ -106,6 +132,13 @@ class Screen {
     uint8_t bg = 0;
   };
   void Touch() { ++generation_; }
+  // The picture changed in rect (clipped here); MarkDrawn only when the drawn page is shown.
+  void Mark(const ScreenRect& rect) { changed_.Add(rect.Clipped()); }
+  void MarkDrawn(const ScreenRect& rect) {
+    if (mode_ == ScreenMode::kGraphics && drawn_ == shown_) Mark(rect);
+  }
+  void MarkAll() { changed_ = kWholeScreen; }
+  ScreenRect CellRect(int row, int col) const;  // the pixels of a text cell as shown
   void PutGlyph(int row, int col, uint8_t ch);
   // Draws a styled line whose pattern starts at bit `phase`; returns its length in pixels.
   int64_t StyledLine(int x1, int y1, int x2, int y2, int colour, uint16_t style, int64_t phase);
@@ -130,6 +163,7 @@ class Screen {
   int cursor_start_ = 12;
   int cursor_end_ = 13;
   uint64_t generation_ = 0;
+  ScreenRect changed_ = kWholeScreen;
   FillScratch fill_scratch_;
 };
 
