@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/hosts.h"
+#include "app/number_option.h"
 #include "game/run_game.h"
 
 namespace {
@@ -42,15 +43,9 @@ int UsageError(const std::string& message) {
 }
 
 bool ParseNumber(std::string_view text, int low, int high, int& out) {
-  if (text.empty() || text.size() > 5) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < low || value > high) return false;
-  out = value;
-  return true;
+  const std::optional<int> value = tob::app::ParseNumberOption(text, low, high);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 std::optional<double> ParseTimeOfDay(std::string_view text) {

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/number_option.h"
 #include "app/tool_commands.h"
 #include "app/tool_support.h"
 #include "artplot/drawing_library.h"
@@ -24,15 +26,11 @@ int RenderUsage() {
   return 2;
 }
 
+// Entry numbers count from 1.
 bool ParseNumber(std::string_view text, int& out) {
-  if (text.empty() || text.size() > 6) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  out = value;
-  return value >= 1;
+  const std::optional<int> value = app::ParseNumberOption(text, 1, 999999);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 // "1-4,9" -> 1 2 3 4 9, in the order given.

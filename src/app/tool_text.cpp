@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/number_option.h"
 #include "app/tool_commands.h"
 #include "app/tool_support.h"
 #include "fontmini/font_mini.h"
@@ -26,15 +27,7 @@ int TextUsage() {
 }
 
 std::optional<int> ParseInt(std::string_view text) {
-  if (text.empty() || text.size() > 6) return std::nullopt;
-  std::size_t i = text[0] == '-' ? 1 : 0;
-  if (i == text.size()) return std::nullopt;
-  int value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return text[0] == '-' ? -value : value;
+  return app::ParseNumberOption(text, -999999, 999999);
 }
 
 int HexDigit(char c) {

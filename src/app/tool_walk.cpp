@@ -1,14 +1,17 @@
 // toberick-tool walk: runs the game's closest-square walk on a board read from a drawing file
 // (its entry 1 plotted) or painted from a grid of cell colours, one call after another in the
 // same process so that the walk's kept best square and tie flag carry over between calls.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/number_option.h"
 #include "app/tool_commands.h"
 #include "app/tool_support.h"
 #include "artplot/drawing_library.h"
@@ -36,19 +39,9 @@ struct Call {
 };
 
 bool ParseInt16(std::string_view text, int16_t& out) {
-  if (text.empty() || text.size() > 6) return false;
-  bool negative = text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty()) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (negative) value = -value;
-  if (value < -32768 || value > 32767) return false;
-  out = static_cast<int16_t>(value);
-  return true;
+  const std::optional<int> value = app::ParseNumberOption(text, INT16_MIN, INT16_MAX);
+  if (value) out = static_cast<int16_t>(*value);
+  return value.has_value();
 }
 
 bool ParseCall(std::string_view text, Call& call) {

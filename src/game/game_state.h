@@ -17,6 +17,12 @@ namespace tob::game {
 inline constexpr std::array<int16_t, 16> kGamePalette = {0,  2,  1,  5,  11, 60, 20, 7,
                                                          56, 18, 25, 45, 36, 38, 54, 63};
 
+// The setup menus before anybody has chosen: entries 1..4 (index 0 unused).
+inline const std::array<std::string, 5> kFullColourMenu = {"", "<G>reen  ", "<P>urple  ",
+                                                           "<B>lue  ", "<R>ed"};
+inline const std::array<std::string, 5> kFullCornerMenu = {
+    "", "<1> Top left   ", "<2> Top right   ", "<3> Bottom right   ", "<4> Bottom left"};
+
 struct Player {
   int16_t MarkerColour = 0;
   int16_t X = 0, Y = 0;
@@ -53,9 +59,8 @@ struct GameState {
   int16_t MoveDistance = 0;
 
   // Setup menus, entries 1..4 (index 0 unused); a taken entry becomes empty.
-  std::array<std::string, 5> ColourMenu = {"", "<G>reen  ", "<P>urple  ", "<B>lue  ", "<R>ed"};
-  std::array<std::string, 5> CornerMenu = {"", "<1> Top left   ", "<2> Top right   ",
-                                           "<3> Bottom right   ", "<4> Bottom left"};
+  std::array<std::string, 5> ColourMenu = kFullColourMenu;
+  std::array<std::string, 5> CornerMenu = kFullCornerMenu;
 
   // Surprises: rows 1..kSurpriseCount (row 0 and the last row exist and are never used).
   std::array<SurpriseEntry, artplot::kPictureSlots> Surprise{};

@@ -57,24 +57,17 @@ void MenuKey(modules::Utility& util, InputState& input, std::string& allowed, in
   if (key_code > modules::key::kEsc) util.machine().screen().Print(allowed);
 }
 
+std::function<void()> BlinkingYesNoCursor(modules::Utility& util, InputState& input) {
+  return [&util, &input] {
+    const std::string blank = " ";
+    BlinkCursor(util, input, blank, input.YesNoAlt);
+  };
+}
+
 void AskYesNoBlink(modules::Utility& util, InputState& input, std::string& answer,
                    int16_t& key_code, int16_t& key_char) {
-  Screen& screen = util.machine().screen();
-  screen.Print(answer == "N" ? " (y/N)?   " : " (Y/n)?   ");
-  screen.Locate(screen.cursor_row(), screen.cursor_col() - 2);
-  std::string key_text;
-  int16_t digit = 0;
-  for (;;) {
-    answer = " ";
-    BlinkCursor(util, input, answer, input.YesNoAlt);
-    util.PollKey(key_text, key_code, key_char, digit);
-    if (key_char == 'N' || key_char == 'Y' || key_code == modules::key::kEnter ||
-        key_code == modules::key::kEsc)
-      break;
-    util.machine().Idle();
-  }
-  answer = CharText(key_char);
-  if (key_code > modules::key::kEsc) screen.Print(answer);
+  util.PrintYesNoPrompt(answer);
+  util.WaitYesNo(answer, key_code, key_char, BlinkingYesNoCursor(util, input));
 }
 
 namespace {

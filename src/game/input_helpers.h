@@ -3,6 +3,7 @@
 // a menu key, a yes/no question with a blink, and the one-line text editor. They read keys only
 // through Utility::PollKey, so mouse clicks answer them too.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "modules/utility.h"
@@ -31,6 +32,9 @@ void MenuKey(modules::Utility& util, InputState& input, std::string& allowed, in
 
 // Yes/no with a default ("N" for no, anything else for yes). answer returns "Y", "N", "_" for
 // Enter, or the Esc character.
+// The cursor of a yes/no question: a blinking "_" on the answer's cell.
+std::function<void()> BlinkingYesNoCursor(modules::Utility& util, InputState& input);
+
 void AskYesNoBlink(modules::Utility& util, InputState& input, std::string& answer,
                    int16_t& key_code, int16_t& key_char);
 

@@ -29,19 +29,12 @@ void SetColour(Game& game, int colour) { game.machine.screen().SetTextColour(col
 void AskSoundQuestion(Game& game) {
   GameState& s = game.state;
   Machine& machine = game.machine;
-  Screen& screen = machine.screen();
-  screen.Print(s.Answer == "N" ? " (y/N)?   " : " (Y/n)?   ");
-  screen.Locate(screen.cursor_row(), screen.cursor_col() - 2);
-  std::string key_text;
-  do {
-    s.Answer = " ";
-    BlinkCursor(game.util, game.input, s.Answer, game.input.YesNoAlt);
-    game.util.PollKey(key_text, s.KeyCode, s.KeyChar, s.Digit);
-    machine.ServePeriodic();
-    machine.Idle();
-  } while (s.KeyChar != 'N' && s.KeyChar != 'Y' && s.KeyCode != 13 && s.KeyCode != 27);
-  s.Answer = std::string(1, static_cast<char>(s.KeyChar));
-  if (s.KeyCode > 27) screen.Print(s.Answer);
+  game.util.PrintYesNoPrompt(s.Answer);
+  game.util.WaitYesNo(s.Answer, s.KeyCode, s.KeyChar, BlinkingYesNoCursor(game.util, game.input),
+                      [&machine](bool) {
+                        machine.ServePeriodic();
+                        machine.Idle();
+                      });
 }
 
 void AskSound(Game& game) {
@@ -254,8 +247,8 @@ void SetupDialogue(Game& game) {
   AskMarking(game);
   Introduce(game);
 
-  s.ColourMenu = GameState{}.ColourMenu;
-  s.CornerMenu = GameState{}.CornerMenu;
+  s.ColourMenu = kFullColourMenu;
+  s.CornerMenu = kFullCornerMenu;
   s.PlayerCount = 0;
   for (int slot = 1; slot <= 4; ++slot) {
     if (AskPlayer(game, slot) == NameResult::kFinished) {

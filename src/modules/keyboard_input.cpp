@@ -73,20 +73,37 @@ void Utility::ShiftState(int16_t& state) {
   state = static_cast<int16_t>(machine_.keyboard().ShiftFlags());
 }
 
-void Utility::AskYesNo(std::string& answer, int16_t& key_char, int16_t& key_code) {
+void Utility::PrintYesNoPrompt(const std::string& answer) {
   Screen& screen = machine_.screen();
   screen.Print(answer == "N" ? " (y/N)?   " : " (Y/n)?   ");
   screen.Locate(screen.cursor_row(), screen.cursor_col() - 2);
-  screen.SetCursorVisible(true);
+}
+
+void Utility::WaitYesNo(std::string& answer, int16_t& key_code, int16_t& key_char,
+                        const std::function<void()>& before_poll,
+                        const std::function<void(bool answered)>& after_poll) {
+  std::string key_text;
   int16_t digit = 0;
   for (;;) {
-    PollKey(answer, key_code, key_char, digit);
-    if (key_char == 'N' || key_char == 'Y' || key_code == key::kEnter || key_code == key::kEsc)
-      break;
-    machine_.Idle();
+    if (before_poll) before_poll();
+    PollKey(key_text, key_code, key_char, digit);
+    const bool answered =
+        key_char == 'N' || key_char == 'Y' || key_code == key::kEnter || key_code == key::kEsc;
+    if (after_poll) {
+      after_poll(answered);
+    } else if (!answered) {
+      machine_.Idle();
+    }
+    if (answered) break;
   }
   answer = std::string(1, static_cast<char>(key_char));
-  if (key_code > key::kEsc) screen.Print(answer);
+  if (key_code > key::kEsc) machine_.screen().Print(answer);
+}
+
+void Utility::AskYesNo(std::string& answer, int16_t& key_char, int16_t& key_code) {
+  PrintYesNoPrompt(answer);
+  machine_.screen().SetCursorVisible(true);
+  WaitYesNo(answer, key_code, key_char);
 }
 
 }  // namespace tob::modules

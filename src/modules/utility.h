@@ -8,6 +8,7 @@
 // machine.Idle() once per pass.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "mmouse/mouse.h"
@@ -57,6 +58,17 @@ class Utility {
   // Finishes a yes/no question at the cursor: prints " (y/N)?   " or " (Y/n)?   ", waits for
   // Y, N, Enter, Esc or a click; answer becomes the character of key_char.
   void AskYesNo(std::string& answer, int16_t& key_char, int16_t& key_code);
+
+  // The parts every yes/no question of the program shares. The prompt: " (y/N)?   " when the
+  // default answer is "N", else " (Y/n)?   ", with the cursor on the answer's cell.
+  void PrintYesNoPrompt(const std::string& answer);
+  // Polls until Y, N, Enter, Esc or a click; answer becomes the character of key_char, printed
+  // when it is a printable key. before_poll runs ahead of each poll (a blinking cursor);
+  // after_poll, given whether the poll answered, runs after it, and when empty the wait idles
+  // until the answer comes.
+  void WaitYesNo(std::string& answer, int16_t& key_code, int16_t& key_char,
+                 const std::function<void()>& before_poll = {},
+                 const std::function<void(bool answered)>& after_poll = {});
 
   // --- Text layout --------------------------------------------------------------------------
   // Sets the text colours of the scheme (rounded half to even; clamped to 0..10).

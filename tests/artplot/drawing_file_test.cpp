@@ -8,6 +8,7 @@
 
 #include "artplot/drawing_file.h"
 #include "artplot/drawing_library.h"
+#include "temp_folder.h"
 
 namespace tob::artplot {
 namespace {
@@ -34,14 +35,6 @@ std::vector<Record> Ramp(int n) {
 
 class DrawingFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("artplot-read-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   FieldReader& Open(const std::string& content) {
     std::ofstream(dir_ / "T.DWG", std::ios::binary) << content;
     files_ = std::make_unique<Files>(dir_);
@@ -49,7 +42,8 @@ class DrawingFileTest : public ::testing::Test {
     return *reader_;
   }
 
-  std::filesystem::path dir_;
+  test::TempFolder folder_{"artplot-read"};
+  const std::filesystem::path dir_ = folder_.path();
   std::unique_ptr<Files> files_;
   std::unique_ptr<FieldReader> reader_;
 };

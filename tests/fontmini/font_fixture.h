@@ -13,6 +13,7 @@
 #include "fontmini/font_mini.h"
 #include "fontmini/ne_writer.h"
 #include "platform/headless/headless_host.h"
+#include "temp_folder.h"
 
 namespace tob::fontmini::testing {
 
@@ -53,27 +54,15 @@ inline int WidthOf(int code) { return 2 + code % 5; }
 
 class FontFolder {
  public:
-  FontFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "tob-font-test-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("no temporary folder");
-    path_ = name;
-  }
-  ~FontFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  FontFolder(const FontFolder&) = delete;
-  FontFolder& operator=(const FontFolder&) = delete;
-
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary);
+    std::ofstream out(path() / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
 
  private:
-  std::filesystem::path path_;
+  test::TempFolder folder_{"tob-font-test"};
 };
 
 // A headless machine in graphics mode whose files are those of folder.

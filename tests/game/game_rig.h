@@ -16,14 +16,9 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
+#include "temp_folder.h"
 
 namespace tob::game::testing {
-
-inline std::filesystem::path MakeFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "toberick-game-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-  return pattern;
-}
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -100,14 +95,11 @@ inline void PaintTestBoard(Screen& screen,
 struct GameRig {
   explicit GameRig(std::string command_line = "", bool with_mouse = false,
                    const std::function<void(MachineOptions&)>& adjust = {})
-      : folder(MakeFolder()),
-        hm(Options(folder, std::move(command_line), with_mouse, adjust)),
+      : hm(Options(folder, std::move(command_line), with_mouse, adjust)),
         game(std::make_unique<Game>(hm.machine)) {}
   ~GameRig() {
     hm.machine.EnablePeriodic(false);
     hm.machine.SetPeriodicHandler(5, {});
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
 
   static MachineOptions Options(const std::filesystem::path& folder, std::string command_line,
@@ -208,7 +200,8 @@ struct GameRig {
     return n;
   }
 
-  std::filesystem::path folder;
+  test::TempFolder temp_folder{"toberick-game"};
+  const std::filesystem::path folder = temp_folder.path();
   HeadlessMachine hm;
   std::unique_ptr<Game> game;
   std::unique_ptr<ScriptRunner> runner;

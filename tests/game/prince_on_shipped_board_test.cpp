@@ -18,6 +18,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
+#include "temp_folder.h"
 
 namespace tob::game {
 namespace {
@@ -55,7 +56,8 @@ std::string MarkerCell(const Screen& screen) {
 // wins or has begun more than turn_limit turns.
 PrinceGame PlayPrinceAlone(double start_time, char spin_key, int turn_limit, bool log) {
   const fs::path data = fs::path(TOBERICK_BINARY_DIR) / "data";
-  const fs::path folder = testing::MakeFolder();
+  const test::TempFolder temp_folder("toberick-prince");
+  const fs::path& folder = temp_folder.path();
   for (const char* name : {"TOBERICK.DWG", "TOBERICK.FON", "TOBERICK.MSC"}) {
     fs::copy_file(data / name, folder / name);
   }
@@ -134,8 +136,6 @@ PrinceGame PlayPrinceAlone(double start_time, char spin_key, int turn_limit, boo
   end_turn_line();
   if (!game.won) game.turns = -1;
 
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
   return game;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game_rig.h"
+#include "temp_folder.h"
 
 namespace tob::game::testing {
 namespace {
@@ -33,8 +34,6 @@ ToolRun RunWalkTool(const std::string& arguments) {
 
 class WalkToolTest : public ::testing::Test {
  protected:
-  void SetUp() override { folder_ = MakeFolder(); }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string Grid(const std::string& text) {
     std::string path = (folder_ / ("grid" + std::to_string(++files_) + ".txt")).string();
     WriteFile(path, text);
@@ -42,7 +41,8 @@ class WalkToolTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path folder_;
+  test::TempFolder temp_folder_{"toberick-walk"};
+  const std::filesystem::path folder_ = temp_folder_.path();
   int files_ = 0;
 };
 

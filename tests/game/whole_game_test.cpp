@@ -7,11 +7,10 @@
 #include "game_rig.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
+#include "temp_folder.h"
 
 namespace tob::game {
 namespace {
-
-using testing::MakeFolder;
 
 // A board on which the prince finds its way: a road along the top row from corner 1 and down
 // column 6 to the castle, with a short branch beyond; orange only on the castle, so every orange
@@ -103,7 +102,8 @@ TEST(WholeGame, ThePrinceAloneWinsAndTheNextRunReadsTheTableBack) {
   const std::filesystem::path data = std::filesystem::path(TOBERICK_BINARY_DIR) / "data";
   if (!std::filesystem::exists(data / "TOBERICK.FON"))
     GTEST_SKIP() << "the data files are not built";
-  const std::filesystem::path folder = MakeFolder();
+  const test::TempFolder temp_folder("toberick-game");
+  const std::filesystem::path& folder = temp_folder.path();
   for (const char* name : {"TOBERICK.FON", "TOBERICK.MSC"}) {
     std::filesystem::copy_file(data / name, folder / name);
   }

@@ -9,21 +9,14 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/trace.h"
+#include "temp_folder.h"
 
 namespace tob {
 namespace {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("toberick-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    files.set_folder(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void SetUp() override { files.set_folder(dir); }
   void Put(const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
   }
@@ -46,7 +39,8 @@ class FilesTest : public ::testing::Test {
     }
     return 0;
   }
-  std::filesystem::path dir;
+  test::TempFolder folder{"toberick-files"};
+  const std::filesystem::path dir = folder.path();
   Files files;
 };
 

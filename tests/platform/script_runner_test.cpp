@@ -11,6 +11,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/headless/headless_run.h"
+#include "temp_folder.h"
 
 namespace tob {
 namespace {
@@ -20,14 +21,6 @@ namespace fs = std::filesystem;
 // Runs a fake program under a script and keeps what the runner reported.
 class ScriptRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::path(::testing::TempDir()) /
-          ("script_run_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-
   int Run(const std::string& script, const std::function<int(Machine&)>& program,
           const std::function<void(HeadlessRunOptions&)>& adjust = {}) {
     const fs::path file = dir / "test.script";
@@ -48,7 +41,8 @@ class ScriptRunTest : public ::testing::Test {
     return status;
   }
 
-  fs::path dir;
+  test::TempFolder folder{"script-run"};
+  const fs::path dir = folder.path();
   std::string messages;
 };
 
