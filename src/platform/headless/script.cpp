@@ -94,25 +94,29 @@ std::optional<double> Seconds(const std::string& word) {
   return value;
 }
 
-// Parses the arguments of one command into cmd; returns the reason when they are wrong.
-std::string ParseArguments(const std::string& name, Words& words, ScriptCommand& cmd) {
-  auto position = [&]() -> std::string {
+// The arguments of one command as they are read into it. Each reader returns the reason when
+// the words are wrong, "" when they are right.
+struct Arguments {
+  Words& words;
+  ScriptCommand& cmd;
+
+  std::string Position() {
     const auto x = Int(words.Word());
     const auto y = Int(words.Word());
     if (!x || !y) return "expected the pixel position X Y";
     cmd.x = *x;
     cmd.y = *y;
     return "";
-  };
-  auto row = [&]() -> std::string {
+  }
+  std::string Row() {
     const auto r = Int(words.Word());
     if (!r || *r < 1 || *r > 25) return "expected a row 1..25";
     cmd.row = *r;
     return "";
-  };
-  bool quoted = false;
+  }
   // The text to look for, then, for the waiting commands only, a time-out after a quoted text.
-  auto text_and_timeout = [&](bool waits) -> std::string {
+  std::string TextAndTimeout(bool waits) {
+    bool quoted = false;
     const auto text = words.Text(quoted);
     if (!text) return kBadQuote;
     if (text->empty()) return "expected the text to look for";
@@ -125,97 +129,146 @@ std::string ParseArguments(const std::string& name, Words& words, ScriptCommand&
       cmd.seconds = *s;
     }
     return "";
-  };
-  if (name == "key") {
-    cmd.kind = ScriptCommand::kKey;
-    const std::string key = words.Rest();
-    const auto press = ParseKeyName(key);
-    if (!press) return "unknown key name '" + key + "'";
-    cmd.keys.push_back(*press);
-  } else if (name == "type") {
-    cmd.kind = ScriptCommand::kType;
-    const auto text = words.Text(quoted);
-    if (!text) return kBadQuote;
-    if (text->empty()) return "nothing to type";
-    for (char c : *text) cmd.keys.push_back(KeyPress{static_cast<uint8_t>(c), false, 0});
-    cmd.text = *text;
-  } else if (name == "click") {
-    cmd.kind = ScriptCommand::kClick;
-    const std::string which = words.Word();
-    if (which == "left")
-      cmd.buttons = 1;
-    else if (which == "right")
-      cmd.buttons = 2;
-    else if (which == "middle")
-      cmd.buttons = 4;
-    else if (which == "both")
-      cmd.buttons = 3;
-    else
-      return "expected left, right, middle or both";
-    if (std::string e = position(); !e.empty()) return e;
-  } else if (name == "move") {
-    cmd.kind = ScriptCommand::kMove;
-    if (std::string e = position(); !e.empty()) return e;
-  } else if (name == "pass") {
-    cmd.kind = ScriptCommand::kPass;
-    const auto s = Seconds(words.Word());
-    if (!s) return "expected the seconds to pass";
-    cmd.seconds = *s;
-  } else if (name == "wait-row" || name == "expect-row" || name == "expect-no-row") {
-    cmd.kind = name == "wait-row"     ? ScriptCommand::kWaitRow
-               : name == "expect-row" ? ScriptCommand::kExpectRow
-                                      : ScriptCommand::kExpectNoRow;
-    if (std::string e = row(); !e.empty()) return e;
-    if (std::string e = text_and_timeout(cmd.kind == ScriptCommand::kWaitRow); !e.empty()) return e;
-  } else if (name == "wait-trace" || name == "expect-trace" || name == "expect-no-trace") {
-    cmd.kind = name == "wait-trace"     ? ScriptCommand::kWaitTrace
-               : name == "expect-trace" ? ScriptCommand::kExpectTrace
-                                        : ScriptCommand::kExpectNoTrace;
-    if (std::string e = text_and_timeout(cmd.kind == ScriptCommand::kWaitTrace); !e.empty()) {
-      return e;
-    }
-  } else if (name == "screenshot") {
-    cmd.kind = ScriptCommand::kScreenshot;
-    cmd.text = words.Rest();
-    if (cmd.text.empty() || cmd.text.find('/') != std::string::npos || cmd.text == "." ||
-        cmd.text == "..") {
-      return "expected a plain file name for the picture";
-    }
-  } else if (name == "expect-pixel") {
-    cmd.kind = ScriptCommand::kExpectPixel;
-    if (std::string e = position(); !e.empty()) return e;
-    const auto a = Int(words.Word());
-    if (!a || *a < -1 || *a > 15) return "expected an attribute 0..15 (or -1 outside the screen)";
-    cmd.attribute = *a;
-  } else if (name == "aid") {
-    cmd.kind = ScriptCommand::kAid;
-    const std::string which = words.Word();
-    const auto aid = ParseAidName(which);
-    if (!aid) return "expected symbols, hint or palette";
-    cmd.aid = *aid;
-    const std::string state = words.Word();
-    if (state != "on" && state != "off") return "expected on or off";
-    cmd.on = state == "on";
-  } else if (name == "wait-overlay" || name == "expect-overlay" || name == "expect-no-overlay") {
-    cmd.kind = name == "wait-overlay"     ? ScriptCommand::kWaitOverlay
-               : name == "expect-overlay" ? ScriptCommand::kExpectOverlay
-                                          : ScriptCommand::kExpectNoOverlay;
-    if (std::string e = text_and_timeout(cmd.kind == ScriptCommand::kWaitOverlay); !e.empty()) {
-      return e;
-    }
-  } else if (name == "expect-mark" || name == "expect-no-mark") {
-    cmd.kind = name == "expect-mark" ? ScriptCommand::kExpectMark : ScriptCommand::kExpectNoMark;
-    const std::string which = words.Word();
-    const auto shape = ParseMarkShapeName(which);
-    if (!shape) return "unknown mark '" + which + "'";
-    cmd.shape = *shape;
-    cmd.text = which;
-    if (std::string e = position(); !e.empty()) return e;
-  } else {
-    return "unknown command '" + name + "'";
   }
-  if (!words.AtEnd()) return "unexpected words at the end of the line";
+};
+
+std::string KeyArguments(Arguments& a) {
+  const std::string key = a.words.Rest();
+  const auto press = ParseKeyName(key);
+  if (!press) return "unknown key name '" + key + "'";
+  a.cmd.keys.push_back(*press);
   return "";
+}
+
+std::string TypeArguments(Arguments& a) {
+  bool quoted = false;
+  const auto text = a.words.Text(quoted);
+  if (!text) return kBadQuote;
+  if (text->empty()) return "nothing to type";
+  for (char c : *text) a.cmd.keys.push_back(KeyPress{static_cast<uint8_t>(c), false, 0});
+  a.cmd.text = *text;
+  return "";
+}
+
+std::string ClickArguments(Arguments& a) {
+  const std::string which = a.words.Word();
+  if (which == "left") {
+    a.cmd.buttons = 1;
+  } else if (which == "right") {
+    a.cmd.buttons = 2;
+  } else if (which == "middle") {
+    a.cmd.buttons = 4;
+  } else if (which == "both") {
+    a.cmd.buttons = 3;
+  } else {
+    return "expected left, right, middle or both";
+  }
+  return a.Position();
+}
+
+std::string MoveArguments(Arguments& a) { return a.Position(); }
+
+std::string PassArguments(Arguments& a) {
+  const auto s = Seconds(a.words.Word());
+  if (!s) return "expected the seconds to pass";
+  a.cmd.seconds = *s;
+  return "";
+}
+
+std::string WaitRowArguments(Arguments& a) {
+  if (std::string e = a.Row(); !e.empty()) return e;
+  return a.TextAndTimeout(true);
+}
+
+std::string ExpectRowArguments(Arguments& a) {
+  if (std::string e = a.Row(); !e.empty()) return e;
+  return a.TextAndTimeout(false);
+}
+
+// A text to look for in the trace or the overlay, with a time-out when the command waits.
+std::string WaitTextArguments(Arguments& a) { return a.TextAndTimeout(true); }
+
+std::string ExpectTextArguments(Arguments& a) { return a.TextAndTimeout(false); }
+
+std::string ScreenshotArguments(Arguments& a) {
+  std::string& name = a.cmd.text;
+  name = a.words.Rest();
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+    return "expected a plain file name for the picture";
+  }
+  return "";
+}
+
+std::string ExpectPixelArguments(Arguments& a) {
+  if (std::string e = a.Position(); !e.empty()) return e;
+  const auto attribute = Int(a.words.Word());
+  if (!attribute || *attribute < -1 || *attribute > 15) {
+    return "expected an attribute 0..15 (or -1 outside the screen)";
+  }
+  a.cmd.attribute = *attribute;
+  return "";
+}
+
+std::string AidArguments(Arguments& a) {
+  const std::string which = a.words.Word();
+  const auto aid = ParseAidName(which);
+  if (!aid) return "expected symbols, hint or palette";
+  a.cmd.aid = *aid;
+  const std::string state = a.words.Word();
+  if (state != "on" && state != "off") return "expected on or off";
+  a.cmd.on = state == "on";
+  return "";
+}
+
+std::string MarkArguments(Arguments& a) {
+  const std::string which = a.words.Word();
+  const auto shape = ParseMarkShapeName(which);
+  if (!shape) return "unknown mark '" + which + "'";
+  a.cmd.shape = *shape;
+  a.cmd.text = which;
+  return a.Position();
+}
+
+// Every command of a script: its name, its kind and the reader of its arguments. A new command
+// is one row here and its case in the runner.
+struct CommandSyntax {
+  std::string_view name;
+  ScriptCommand::Kind kind;
+  std::string (*arguments)(Arguments&);
+};
+constexpr CommandSyntax kCommands[] = {
+    {"key", ScriptCommand::kKey, KeyArguments},
+    {"type", ScriptCommand::kType, TypeArguments},
+    {"click", ScriptCommand::kClick, ClickArguments},
+    {"move", ScriptCommand::kMove, MoveArguments},
+    {"pass", ScriptCommand::kPass, PassArguments},
+    {"wait-row", ScriptCommand::kWaitRow, WaitRowArguments},
+    {"expect-row", ScriptCommand::kExpectRow, ExpectRowArguments},
+    {"expect-no-row", ScriptCommand::kExpectNoRow, ExpectRowArguments},
+    {"wait-trace", ScriptCommand::kWaitTrace, WaitTextArguments},
+    {"expect-trace", ScriptCommand::kExpectTrace, ExpectTextArguments},
+    {"expect-no-trace", ScriptCommand::kExpectNoTrace, ExpectTextArguments},
+    {"screenshot", ScriptCommand::kScreenshot, ScreenshotArguments},
+    {"expect-pixel", ScriptCommand::kExpectPixel, ExpectPixelArguments},
+    {"aid", ScriptCommand::kAid, AidArguments},
+    {"wait-overlay", ScriptCommand::kWaitOverlay, WaitTextArguments},
+    {"expect-overlay", ScriptCommand::kExpectOverlay, ExpectTextArguments},
+    {"expect-no-overlay", ScriptCommand::kExpectNoOverlay, ExpectTextArguments},
+    {"expect-mark", ScriptCommand::kExpectMark, MarkArguments},
+    {"expect-no-mark", ScriptCommand::kExpectNoMark, MarkArguments},
+};
+
+// Parses the arguments of one command into cmd; returns the reason when they are wrong.
+std::string ParseArguments(const std::string& name, Words& words, ScriptCommand& cmd) {
+  for (const CommandSyntax& syntax : kCommands) {
+    if (syntax.name != name) continue;
+    cmd.kind = syntax.kind;
+    Arguments arguments{words, cmd};
+    if (std::string reason = syntax.arguments(arguments); !reason.empty()) return reason;
+    if (!words.AtEnd()) return "unexpected words at the end of the line";
+    return "";
+  }
+  return "unknown command '" + name + "'";
 }
 
 }  // namespace
