@@ -1,6 +1,6 @@
 #pragma once
-// Host key events to what the PC's keyboard BIOS would have put in its buffer. Pure functions,
-// so the tables are tested without a window.
+// SDL's key events to what the PC's keyboard BIOS would have put in its buffer, through the
+// table the hosts share. Pure functions, so the tables are tested without a window.
 #include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_mouse.h>
 
@@ -9,14 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/present/bios_keys.h"
+
 namespace tob::sdl {
 
-// One entry of the BIOS buffer: an ordinary character code, or an extended key (zero + scan).
-struct BiosKey {
-  bool extended = false;
-  uint8_t code = 0;  // character code, or scan code when extended
-  bool operator==(const BiosKey&) const = default;
-};
+using present::BiosKey;
+using present::TranslateText;
+using present::UnicodeToCp437;
 
 // What a key press delivers by itself. Printable characters are not delivered here but by the
 // text-input event (so every keyboard layout and dead key works), unless Ctrl or the left Alt
@@ -26,13 +25,6 @@ std::optional<BiosKey> TranslateKeyDown(SDL_Keycode key, SDL_Scancode scancode, 
 // Whether text input should be taken while these modifiers are held (not with Ctrl or left Alt,
 // which make combinations; AltGr, the right Alt, types characters on many layouts).
 bool TextInputAllowed(uint16_t mods);
-
-// The characters of a text-input event in code page 437; characters with no code page 437 form
-// are dropped.
-std::vector<uint8_t> TranslateText(std::string_view utf8);
-
-// A Unicode code point in code page 437, or 0 when it has none.
-uint8_t UnicodeToCp437(char32_t c);
 
 // The shift-flag byte from the host's modifier state and the Insert toggle.
 uint8_t ShiftFlagsFromMods(uint16_t mods, bool insert_on);
