@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the game for the browser (Debian's emscripten) into build-web/site/: a static folder of
+# HTML, JavaScript, WebAssembly and the data files that any web server can serve.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! command -v emcmake >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends emscripten cmake make
+fi
+# Debian's emscripten finds its JavaScript tools there.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+dir=${BUILD_WEB_DIR:-build-web}
+emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} "$@" >/dev/null
+cmake --build "$dir" -j"${JOBS:-$(nproc)}"
+echo "build-web: the page is in $dir/site/"

@@ -1,0 +1,16 @@
+// Players play in the browser page.
+#include "app/hosts.h"
+#include "platform/web/web_host.h"
+
+namespace tob::app {
+
+PlayerHost CreatePlayerHost(const PlayerOptions&, MachineOptions& machine) {
+  PlayerHost made;
+  // The page puts the data files, and the score table it keeps, in this folder.
+  machine.folder = kWebDataFolder;
+  made.host = CreateWebHost(made.error);
+  if (!made.host) made.hint = "open the game's page in a browser";
+  return made;
+}
+
+}  // namespace tob::app

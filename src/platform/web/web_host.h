@@ -1,0 +1,18 @@
+#pragma once
+// The browser host: the game in a page, built with Emscripten. The page (page.js) gathers the
+// input, owns the canvas, Web Audio and the browser's storage; this side turns them into the
+// machine's keys, mouse, picture and sound.
+#include <memory>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace tob {
+
+// Where the page puts the data files and keeps the score table, in the module's file system.
+inline constexpr const char* kWebDataFolder = "/data";
+
+// The host of the page. Without a page around it (no canvas) it returns nullptr with the reason.
+std::unique_ptr<Host> CreateWebHost(std::string& error);
+
+}  // namespace tob
