@@ -12,11 +12,16 @@ display=":$((100 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 game=""
-trap 'kill $game $xvfb 2>/dev/null || true; pkill -f "openbox" 2>/dev/null || true' EXIT
+wm=""
+# Only what this script started, by process id: other programs of the same names may be running.
+trap 'kill $game $wm $xvfb 2>/dev/null || true' EXIT
 sleep 1
 export DISPLAY="$display"
 # A window manager, when there is one, so that full screen behaves as on a desktop.
-if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & fi
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+fi
 sleep 0.5
 SDL_AUDIODRIVER=dummy "$bin" --data "$data" >/dev/null 2>&1 &
 game=$!

@@ -48,7 +48,9 @@ int DrawAtMost(Random& random, float scale, float offset, int limit) {
 }  // namespace
 
 void Utility::RandomTune(float sound, int16_t notes, std::string& tune_text, int16_t& tempo) {
-  if (!(sound > 0)) return;
+  // Only a level of exactly 0 silences the melodies; the drawing file may carry a negative level,
+  // which the other sounds treat as off but under which the melodies still play.
+  if (sound == 0) return;
   const bool was_empty = tune_text.empty();
   if (tempo < 32) tempo = 32;
   if (tempo > 255) tempo = 255;

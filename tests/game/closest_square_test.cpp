@@ -83,6 +83,10 @@ TEST(ClosestSquareFind, TiesGoTowardsTheGoalOnEachSide) {
       {"above", 6, 2, 6, 3, 6, 1, CellX(6), CellY(3)},
       // Below it: the one below comes first; the one above is nearer and replaces it.
       {"below", 6, 8, 6, 9, 6, 7, CellX(6), CellY(7)},
+      // Both in the marker's own column, off the goal's: only the rows decide. Above the goal's
+      // row the one above is further out and closes the tie; below it the one above replaces.
+      {"same column, above", 9, 2, 9, 3, 9, 1, CellX(9), CellY(3)},
+      {"same column, below", 2, 8, 2, 9, 2, 7, CellX(2), CellY(7)},
   };
   for (const Case& c : cases) {
     WalkGrid grid;

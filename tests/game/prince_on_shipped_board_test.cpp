@@ -163,7 +163,8 @@ TEST(PrinceOnShippedBoard, ReachesTheCastleInEverySpinMode) {
   }
 }
 
-// Not a check: the numbers behind the bounds above, on request.
+// The numbers behind the bounds above, over as many games as asked for: every game is won within
+// 3000 turns, and half of them within the mode's bound.
 TEST(PrinceOnShippedBoard, TurnCountsOnRequest) {
   const char* games_text = std::getenv("TOBERICK_PRINCE_GAMES");
   if (games_text == nullptr || !DataFilesBuilt()) GTEST_SKIP() << "TOBERICK_PRINCE_GAMES not set";
@@ -189,6 +190,10 @@ TEST(PrinceOnShippedBoard, TurnCountsOnRequest) {
                   turns.back());
     }
     std::printf("\n");
+    EXPECT_EQ(lost, 0) << "spin mode " << mode.key;
+    if (!turns.empty()) {
+      EXPECT_LE(turns[turns.size() / 2], mode.turn_bound) << "spin mode " << mode.key;
+    }
   }
 }
 

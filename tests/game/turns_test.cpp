@@ -135,17 +135,6 @@ TEST(StartGame, TheLowestScorerOfTheLastGameBeginsMoreOften) {
   }
 }
 
-// The result the next spin will show, from the random draws it is going to make.
-int16_t NextSpinResult(Game& game) {
-  Random copy = game.machine.random();
-  int n = 0;
-  do {
-    n = RoundHalfEven(copy.Next() * 70.0);
-  } while (n < 30 || n > 50);
-  int c = game.state.turn.SpinnerColour;
-  return static_cast<int16_t>(9 + ((c - 9 + 2 - n) % 6 + 6) % 6);
-}
-
 // Ann alone on the test board, the spinner drawn.
 struct OneTurnRig {
   OneTurnRig() {
@@ -163,6 +152,24 @@ struct OneTurnRig {
   GameRig rig;
 };
 
+// The next spin starts from a fixed seed and scroll state, so that its result is known.
+void FixNextSpin(Game& game) {
+  game.machine.random().Seed(4711);
+  game.state.turn.SpinnerColour = 9;
+}
+
+// What a spin from that fixed start shows, found by spinning once on a board of its own.
+int16_t FixedSpinResult() {
+  static const int16_t result = [] {
+    OneTurnRig t;
+    FixNextSpin(*t.rig.game);
+    int16_t spun = t.rig.state().SpunColour;
+    Spin(*t.rig.game, spun);
+    return spun;
+  }();
+  return result;
+}
+
 TEST(NextTurn, AMissedRequiredColourCostsTwoPointsAndTheKingLiftsItAtTheFifth) {
   OneTurnRig t;
   GameState& s = t.rig.state();
@@ -174,7 +181,8 @@ TEST(NextTurn, AMissedRequiredColourCostsTwoPointsAndTheKingLiftsItAtTheFifth) {
   int status = t.rig.Run([&] {
     for (int turn = 0; turn < 5; ++turn) {
       // Red, unless red is what the spinner is about to show.
-      s.players[1].RequiredColour = NextSpinResult(*t.rig.game) == 12 ? 13 : 12;
+      FixNextSpin(*t.rig.game);
+      s.players[1].RequiredColour = FixedSpinResult() == 12 ? 13 : 12;
       required.push_back(s.players[1].RequiredColour);
       NextTurn(*t.rig.game);
       scores.push_back(s.players[1].Score);
@@ -198,7 +206,8 @@ TEST(NextTurn, AMissedRequiredColourEndsTheTurnWhateverSpinsAreLeft) {
   OneTurnRig t;
   GameState& s = t.rig.state();
   s.SpinsPerTurn = 3;
-  s.players[1].RequiredColour = NextSpinResult(*t.rig.game) == 10 ? 11 : 10;
+  FixNextSpin(*t.rig.game);
+  s.players[1].RequiredColour = FixedSpinResult() == 10 ? 11 : 10;
   t.rig.Feed("wait-row 24 \"It's your turn Ann.\"\nkey Enter\n");
   TurnEnd end = TurnEnd::kWon;
   EXPECT_EQ(t.rig.Run([&] { end = NextTurn(*t.rig.game); }), -1);
@@ -211,7 +220,8 @@ TEST(NextTurn, AMissedRequiredColourEndsTheTurnWhateverSpinsAreLeft) {
 TEST(NextTurn, ARequiredColourSpunAtOnceIsClearedAndThePlayerMoves) {
   OneTurnRig t;
   GameState& s = t.rig.state();
-  s.players[1].RequiredColour = NextSpinResult(*t.rig.game);
+  FixNextSpin(*t.rig.game);
+  s.players[1].RequiredColour = FixedSpinResult();
   t.rig.Feed(
       "wait-row 24 \"It's your turn Ann.\"\nkey Enter\nwait-row 24 \"Move marker\"\n"
       "key Esc\n");

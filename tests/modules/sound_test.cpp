@@ -120,6 +120,23 @@ TEST(RandomTune, SilentChangesNothing) {
   EXPECT_EQ(f.util.Prev, 0);
 }
 
+TEST(RandomTune, ANegativeLevelStillPlays) {
+  UtilityFixture f;
+  std::string text = "MBT200";
+  int16_t tempo = 300;
+  f.util.RandomTune(-1, 8, text, tempo);
+  EXPECT_EQ(tempo, 255);
+  EXPECT_EQ(text.rfind("MBT200 MN L32N0T255L", 0), 0u) << text;
+  EXPECT_NE(PlayedMusic(f).find(text), std::string::npos);
+  // The beeps, the alert and the click stay silent under the same level.
+  f.TakeTones();
+  f.util.BeepTimes(-1, 1);
+  f.util.Warble(-1);
+  int16_t pitch = 3;
+  f.util.ToneClick(-1, pitch);
+  EXPECT_TRUE(f.TakeTones().empty());
+}
+
 TEST(RandomTune, MelodiesKeepTheirShapeOverManySeeds) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {
     SCOPED_TRACE(seed);
