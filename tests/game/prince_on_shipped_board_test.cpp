@@ -35,9 +35,7 @@ struct PrinceGame {
 };
 
 std::string CellName(int x, int y) {
-  char text[16];
-  std::snprintf(text, sizeof text, "(%d,%d)", (x - 25) / 40, (y - 19) / 31);
-  return text;
+  return "(" + std::to_string((x - 25) / 40) + "," + std::to_string((y - 19) / 31) + ")";
 }
 
 // Where the prince's marker stands: the cell whose centre shows its colour.

@@ -61,7 +61,11 @@ TEST(ExactPixels, LinesMatchTheirDefinition) {
     int x1 = coord(true), y1 = coord(false), x2 = coord(true), y2 = coord(false);
     if (k % 7 == 0) y2 = y1;
     if (k % 11 == 0) x2 = x1;
-    if (k % 13 == 0) x2 = x1 + (y2 - y1) / 2 * 2;  // ties between the axes
+    // Ties between the axes, in 64 bits: far ends would overflow the sum, so they keep their x.
+    if (k % 13 == 0) {
+      const int64_t tied = x1 + (int64_t{y2} - y1) / 2 * 2;
+      if (std::llabs(tied) <= 2000000000) x2 = static_cast<int>(tied);
+    }
     const int c = colour(rng);
     const uint16_t style = styles[k % 5];
     screen.Line(x1, y1, x2, y2, c, style);
