@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing need on Debian 12 (as root or through sudo).
+# Installs on Debian 12 (as root or through sudo) what the build needs.
+#   scripts/install-deps.sh          everything: building, playing, testing, benchmarks, fuzzers
+#   scripts/install-deps.sh play     only what building and running the game needs
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev
-          libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-          fonts-dejavu-core xvfb xauth sox)
+# Building the game and its data files (the font is made from DejaVu Sans) and opening its window.
+play=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev fonts-dejavu-core)
+# The tests, benchmarks, fuzzers (a second compiler) and the window tests under a virtual display.
+test=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth sox)
+case "${1:-all}" in
+  play) packages=("${play[@]}") ;;
+  all) packages=("${play[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 [play|all]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the game in a window. Arguments go to the game (e.g. QUIET).
+# Only the game and its data files are built: no tests, benchmarks or fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
-exec build/toberick --data build/data "$@"
+scripts/install-deps.sh play
+dir=${BUILD_DIR:-build}
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DBUILD_TESTING=OFF \
+  -DTOBERICK_BENCH=OFF >/dev/null
+cmake --build "$dir" -j"$(nproc)" --target toberick-game
+exec "$dir/toberick" --data "$dir/data" "$@"

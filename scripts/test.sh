@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+# The light play path may have switched these off in the same build folder.
+scripts/build.sh -DBUILD_TESTING=ON -DTOBERICK_BENCH=ON
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
