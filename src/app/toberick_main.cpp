@@ -8,6 +8,7 @@
 #include "app/hosts.h"
 #include "app/number_option.h"
 #include "game/run_game.h"
+#include "install/game_files.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void PrintUsage(std::FILE* out) {
       "                [--trace FILE] [--screenshots DIR] [--data DIR] [-- GAME ARGS...]\n"
       "       toberick --help | --version\n"
       "\n"
-      "  --data DIR         the folder of the data files (default: the current folder)\n"
+      "  --data DIR         the folder of the data files (default: see DATA FILES)\n"
       "  --fullscreen       open the window full screen\n"
       "  --headless         run without a window, on a virtual clock, fed by a script\n"
       "  --script FILE      the script to play (see docs/headless.md)\n"
@@ -34,7 +35,18 @@ void PrintUsage(std::FILE* out) {
       "  --trace FILE       write every trace line to FILE\n"
       "  --screenshots DIR  where the script's screenshots go (default: the current folder)\n"
       "\n"
-      "GAME ARGS form the game's command line; QUIET among them starts with the sound off.\n");
+      "GAME ARGS form the game's command line; QUIET among them starts with the sound off.\n"
+      "\n"
+      "DATA FILES\n"
+      "  TOBERICK.DWG, TOBERICK.FON and TOBERICK.MSC are looked for, without --data, in the\n"
+      "  folder named by $TOBERICK_DATA, the installed share/toberick, the folder beside the\n"
+      "  program (and its data/), then the current folder.\n"
+      "\n"
+      "SCORES\n"
+      "  The best scores are kept in TOBERICK.TOP in the data folder when it can be written (a\n"
+      "  build folder, a portable copy); otherwise, as for an installed game, in\n"
+      "  $XDG_DATA_HOME/toberick/TOBERICK.TOP (by default ~/.local/share/toberick/), which\n"
+      "  starts as a copy of the table shipped with the data files.\n");
 }
 
 int UsageError(const std::string& message) {
@@ -113,6 +125,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   bool fullscreen = false;
   bool date_given = false;
+  bool data_given = false;
   std::string runner_option;  // the first option that only the headless runner understands
   std::string command_line;
   auto add_game_arg = [&command_line](std::string_view arg) {
@@ -141,6 +154,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--data") {
       if (!value(v)) return UsageError("--data needs a folder");
       run.machine.folder = std::string(v);
+      data_given = true;
     } else if (arg == "--script") {
       if (!value(v)) return UsageError("--script needs a file");
       run.script = std::string(v);
@@ -187,9 +201,10 @@ int main(int argc, char** argv) {
     }
   }
   run.machine.command_line = command_line;
+  if (!runner_option.empty() && !headless) return UsageError(runner_option + " needs --headless");
+  if (!tob::install::LocateGameFiles(run.machine, data_given, argv[0], stderr)) return 1;
 
   if (headless) return tob::app::RunHeadlessMode(run, date_given, RunProgram);
-  if (!runner_option.empty()) return UsageError(runner_option + " needs --headless");
 
   tob::app::PlayerOptions player;
   player.fullscreen = fullscreen;

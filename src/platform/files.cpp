@@ -111,17 +111,28 @@ std::filesystem::path Files::Resolve(std::string_view name) const {
   if (name.empty() || name == "." || name == ".." ||
       name.find_first_of(std::string_view("/\\\0:", 4)) != std::string_view::npos)
     Fail(kBadFileName, name, "not a plain file name");
-  std::filesystem::path exact = folder_ / std::string(name);
+  const std::filesystem::path& folder = FolderOf(name);
+  std::filesystem::path exact = folder / std::string(name);
   std::error_code ec;
   if (std::filesystem::exists(exact, ec)) return exact;
   // The game names its files in capitals, as DOS did; a copy unpacked in another case still
   // belongs to it.
   std::string wanted = Upper(name);
-  for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
     if (Upper(it->path().filename().string()) == wanted) return it->path();
   }
   return exact;
+}
+
+void Files::KeepElsewhere(std::string_view name, std::filesystem::path folder) {
+  elsewhere_[Upper(name)] = std::move(folder);
+}
+
+const std::filesystem::path& Files::FolderOf(std::string_view name) const {
+  if (elsewhere_.empty()) return folder_;
+  const auto it = elsewhere_.find(Upper(name));
+  return it == elsewhere_.end() ? folder_ : it->second;
 }
 
 bool Files::Exists(std::string_view name) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,14 @@ class Files {
   // taken), never replacing another file, and returns the new name. Throws MachineError.
   std::string KeepAside(std::string_view name, std::string_view stamp) const;
   Trace* trace() const { return trace_; }
+  // Keeps the file name (in any letter case) in folder instead: an installed game's data files
+  // stay read-only while each player's score table lives in the player's own folder.
+  void KeepElsewhere(std::string_view name, std::filesystem::path folder);
 
  private:
+  const std::filesystem::path& FolderOf(std::string_view name) const;
   std::filesystem::path folder_;
+  std::map<std::string, std::filesystem::path> elsewhere_;  // by upper-case name
   Trace* trace_;
 };
 

@@ -38,6 +38,7 @@ Machine::Machine(Host& host, const MachineOptions& options)
       files_(options.folder, &trace_),
       command_line_(options.command_line) {
   trace_.SetClock([&host] { return host.Now(); });
+  for (const auto& [name, folder] : options.elsewhere) files_.KeepElsewhere(name, folder);
   speaker_.SetListener([&host](const ToneEvent& tone) { host.OnTone(tone); });
   double start = options.start_time_of_day;
   Date date = options.start_date;

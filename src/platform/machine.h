@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -41,8 +42,10 @@ class Host {
 struct MachineOptions {
   std::string command_line;            // the text after the program name
   std::filesystem::path folder = ".";  // where the data files are
-  double start_time_of_day = -1;       // seconds since midnight; below 0: the host's local time
-  Date start_date{};                   // used when start_time_of_day >= 0
+  // Files kept in another folder than the data files, by name (see Files::KeepElsewhere).
+  std::map<std::string, std::filesystem::path> elsewhere;
+  double start_time_of_day = -1;  // seconds since midnight; below 0: the host's local time
+  Date start_date{};              // used when start_time_of_day >= 0
   bool has_graphics_mode = true;
   bool has_palette_registers = true;
   MouseVector mouse_vector = MouseVector::kDriver;
