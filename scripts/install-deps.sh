@@ -3,10 +3,12 @@
 #   scripts/install-deps.sh          everything: building, playing, testing, benchmarks, fuzzers
 #   scripts/install-deps.sh play     only what building and running the game needs
 set -euo pipefail
-# Building the game and its data files (the font is made from DejaVu Sans) and opening its window.
-play=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev fonts-dejavu-core)
-# The tests, benchmarks, fuzzers (a second compiler) and the window tests under a virtual display.
-test=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth sox)
+# Building the game on the shipped data files and opening its window.
+play=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
+# The builders of the data files (the font is made from DejaVu Sans), the tests, benchmarks,
+# fuzzers (a second compiler) and the window tests under a virtual display.
+test=(libfreetype-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev clang
+      libclang-rt-14-dev xvfb xauth sox)
 case "${1:-all}" in
   play) packages=("${play[@]}") ;;
   all) packages=("${play[@]}" "${test[@]}") ;;

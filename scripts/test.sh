@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 # The light play path may have switched these off in the same build folder.
-scripts/build.sh -DBUILD_TESTING=ON -DTOBERICK_BENCH=ON
+scripts/build.sh -DBUILD_TESTING=ON -DTOBERICK_BENCH=ON -DTOBERICK_WITH_TOOLS=ON
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
