@@ -132,8 +132,9 @@ void TopTenBox(modules::Utility& util, InputState& input, float sound_level, Top
   winner.TopDate = DateField(machine.clock().Today());
 
   // Where the table lives is decided by the folder alone.
-  const Files folder(table.TopFolder.empty() ? machine.files().folder() : table.TopFolder,
-                     machine.files().trace());
+  const Files folder(
+      table.TopFolder.empty() ? machine.files().FolderOf(table.TopFile) : table.TopFolder,
+      machine.files().trace());
   const ScoreTableFile file(folder, table.TopFile);
   if (table.TopError == 0) table.TopError = file.Read(entries);
 

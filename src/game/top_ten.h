@@ -16,7 +16,8 @@ struct TopTenTable {
   std::string TopFile;    // fixed on the first call
   std::string TopFormat;  // the line layout
   int16_t TopError = 0;   // last file error code; while set, later calls skip reading the file
-  // The folder holding TopFile; empty: the folder of the game's data files.
+  // The folder holding TopFile; empty: where the machine's files keep it (the data folder, or the
+  // player's own folder for an installed game).
   std::filesystem::path TopFolder;
   bool TopSaveFailureShown = false;  // a failed save is told once a run
 };

@@ -29,9 +29,10 @@ class Files {
   // Keeps the file name (in any letter case) in folder instead: an installed game's data files
   // stay read-only while each player's score table lives in the player's own folder.
   void KeepElsewhere(std::string_view name, std::filesystem::path folder);
+  // The folder the file name is kept in: folder() unless KeepElsewhere() said otherwise.
+  const std::filesystem::path& FolderOf(std::string_view name) const;
 
  private:
-  const std::filesystem::path& FolderOf(std::string_view name) const;
   std::filesystem::path folder_;
   std::map<std::string, std::filesystem::path> elsewhere_;  // by upper-case name
   Trace* trace_;
