@@ -23,6 +23,11 @@ void PrintUsage(std::FILE* out) {
       "                [--trace FILE] [--screenshots DIR] [--data DIR] [-- GAME ARGS...]\n"
       "       toberick --help | --version\n"
       "\n"
+      "A board game for one to four players and the computer player Prince Toberick: spin a\n"
+      "colour, move your marker to the nearest square of that colour, meet the hidden surprises,\n"
+      "and be the first to reach King Toberick's castle in the middle of the board.\n"
+      "\n"
+      "OPTIONS\n"
       "  --data DIR         the folder of the data files (default: see DATA FILES)\n"
       "  --fullscreen       open the window full screen\n"
       "  --headless         run without a window, on a virtual clock, fed by a script\n"
@@ -46,7 +51,16 @@ void PrintUsage(std::FILE* out) {
       "  The best scores are kept in TOBERICK.TOP in the data folder when it can be written (a\n"
       "  build folder, a portable copy); otherwise, as for an installed game, in\n"
       "  $XDG_DATA_HOME/toberick/TOBERICK.TOP (by default ~/.local/share/toberick/), which\n"
-      "  starts as a copy of the table shipped with the data files.\n");
+      "  starts as a copy of the table shipped with the data files.\n"
+      "\n"
+      "KEYS\n"
+      "  Besides the game's own keys, Alt+Enter switches between window and full screen, and\n"
+      "  F12 saves a picture of the screen at 4:3 in the pictures folder ($XDG_PICTURES_DIR, else\n"
+      "  ~/Pictures, else the current folder); the window's title says where it went.\n"
+      "\n"
+      "ENVIRONMENT\n"
+      "  TOBERICK_DATA      the folder of the data files, when --data is not given\n"
+      "  XDG_DATA_HOME      the base of the player's data folder (default ~/.local/share)\n");
 }
 
 int UsageError(const std::string& message) {
