@@ -25,6 +25,10 @@ struct PlayerHost {
 // are for it (machine.folder).
 PlayerHost CreatePlayerHost(const PlayerOptions& options, MachineOptions& machine);
 
+// True when that host keeps the data files and the score table itself (the page, in its own
+// folder); otherwise they are looked for on this computer before the host is made.
+bool PlayerHostKeepsItsFiles();
+
 // Runs program on the headless runner, after filling in the runner's own start time and date
 // where the command line gave none.
 int RunHeadlessMode(HeadlessRunOptions run, bool date_given,

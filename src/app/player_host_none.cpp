@@ -10,4 +10,6 @@ PlayerHost CreatePlayerHost(const PlayerOptions&, MachineOptions&) {
   return made;
 }
 
+bool PlayerHostKeepsItsFiles() { return false; }
+
 }  // namespace tob::app

@@ -17,4 +17,6 @@ PlayerHost CreatePlayerHost(const PlayerOptions& options, MachineOptions&) {
   return made;
 }
 
+bool PlayerHostKeepsItsFiles() { return false; }
+
 }  // namespace tob::app

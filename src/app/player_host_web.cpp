@@ -13,4 +13,6 @@ PlayerHost CreatePlayerHost(const PlayerOptions&, MachineOptions& machine) {
   return made;
 }
 
+bool PlayerHostKeepsItsFiles() { return true; }
+
 }  // namespace tob::app

@@ -216,7 +216,10 @@ int main(int argc, char** argv) {
   }
   run.machine.command_line = command_line;
   if (!runner_option.empty() && !headless) return UsageError(runner_option + " needs --headless");
-  if (!tob::install::LocateGameFiles(run.machine, data_given, argv[0], stderr)) return 1;
+  if ((headless || !tob::app::PlayerHostKeepsItsFiles()) &&
+      !tob::install::LocateGameFiles(run.machine, data_given, argv[0], stderr)) {
+    return 1;
+  }
 
   if (headless) return tob::app::RunHeadlessMode(run, date_given, RunProgram);
 
