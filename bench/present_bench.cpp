@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/present/letterbox.h"
-#include "platform/present/sharp_scaler.h"
+#include "platform/present/frame_presenter.h"
 #include "platform/screen.h"
 
 namespace tob {
@@ -16,28 +15,16 @@ namespace {
 // The window's side of an update, as the window backend does it, into a frame of w x h.
 class WindowFrame {
  public:
-  WindowFrame(int w, int h) : w_(w), h_(h), frame_(static_cast<std::size_t>(w) * h) {
-    picture_ = present::LetterboxRect(w, h);
-    scaler_.Configure(picture_.w, picture_.h);
-  }
-  void Update(const Screen& screen) {
-    screen.RenderRgb(rgb_.data());
-    const present::Region src = present::ChangedRegion(shown_.data(), rgb_.data());
-    if (!src.empty()) {
-      uint32_t* picture = frame_.data() + static_cast<std::size_t>(picture_.y) * w_ + picture_.x;
-      scaler_.Draw(rgb_.data(), picture, w_, scaler_.OutputRegion(src));
-    }
-    shown_.swap(rgb_);
+  WindowFrame(int w, int h) : w_(w), h_(h), frame_(static_cast<std::size_t>(w) * h) {}
+  void Update(Screen& screen) {
+    presenter_.Update(screen, present::PictureExtras{}, frame_.data(), w_, w_, h_, false);
   }
   const uint32_t* pixels() const { return frame_.data(); }
 
  private:
   int w_, h_;
   std::vector<uint32_t> frame_;
-  present::Rect picture_;
-  present::SharpScaler scaler_;
-  std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
-  std::vector<uint32_t> shown_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 1);
+  present::FramePresenter presenter_;
 };
 
 // A busy picture on both pages, different on each.

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/screen.h"
 
@@ -12,6 +14,15 @@ constexpr const char* kArrow[] = {
     "X.X X..X", "XX  X..X", "X    X..X", "     XXXX",
 };
 }  // namespace
+
+ScreenRect PointerArrowRect(int x, int y) {
+  int width = 0, height = 0;
+  for (const char* line : kArrow) {
+    width = std::max(width, static_cast<int>(std::strlen(line)));
+    ++height;
+  }
+  return ScreenRect{x, y, x + width, y + height}.Clipped();
+}
 
 void DrawPointerArrow(uint32_t* rgb, int x, int y) {
   int row = 0;

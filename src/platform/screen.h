@@ -172,5 +172,7 @@ const uint8_t* Cp437Glyph8x14(uint8_t ch);
 
 // Draws the mouse driver's arrow with its tip at (x, y) over an RGB picture of 640 x 350.
 void DrawPointerArrow(uint32_t* rgb, int x, int y);
+// The pixels the arrow covers with its tip at (x, y), on the picture.
+ScreenRect PointerArrowRect(int x, int y);
 
 }  // namespace tob

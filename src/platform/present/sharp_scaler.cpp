@@ -64,20 +64,44 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
 
 void SharpScaler::Draw(const uint32_t* src, uint32_t* out, int out_pitch,
                        const Region& region) const {
+  if (region.empty()) return;
+  // Separable: each source row needed is scaled across once, into one of two lines (a row and
+  // the next always fall in different ones), and an output row is a copy of one line or a blend
+  // of two. Enlarged, most output rows repeat the row above and are copied whole.
+  const auto width = static_cast<std::size_t>(region.x1 - region.x0);
+  for (int k = 0; k < 2; ++k) {
+    lines_[k].resize(width);
+    held_[k] = -1;
+  }
+  auto line = [&](int index) -> const uint32_t* {
+    std::vector<uint32_t>& l = lines_[index & 1];
+    if (held_[index & 1] != index) {
+      held_[index & 1] = index;
+      const uint32_t* row = src + static_cast<std::size_t>(index) * kScreenWidth;
+      for (std::size_t k = 0; k < width; ++k) {
+        const Tap cx = cols_[region.x0 + k];
+        l[k] = Blend(row[cx.index], row[cx.index + (cx.weight ? 1 : 0)], cx.weight);
+      }
+    }
+    return l.data();
+  };
+  int copied_index = -1;  // the source row the output row above shows unblended
   for (int y = region.y0; y < region.y1; ++y) {
     const Tap ry = rows_[y];
-    const uint32_t* row0 = src + static_cast<std::size_t>(ry.index) * kScreenWidth;
-    const uint32_t* row1 = ry.weight ? row0 + kScreenWidth : row0;
-    uint32_t* o = out + static_cast<std::size_t>(y) * out_pitch;
-    for (int x = region.x0; x < region.x1; ++x) {
-      const Tap cx = cols_[x];
-      uint32_t top = Blend(row0[cx.index], row0[cx.index + (cx.weight ? 1 : 0)], cx.weight);
-      if (ry.weight) {
-        uint32_t bottom = Blend(row1[cx.index], row1[cx.index + (cx.weight ? 1 : 0)], cx.weight);
-        top = Blend(top, bottom, ry.weight);
+    uint32_t* o = out + static_cast<std::size_t>(y) * out_pitch + region.x0;
+    if (ry.weight == 0) {
+      if (copied_index == ry.index) {
+        std::memcpy(o, o - out_pitch, width * sizeof(uint32_t));
+      } else {
+        std::memcpy(o, line(ry.index), width * sizeof(uint32_t));
+        copied_index = ry.index;
       }
-      o[x] = top;
+      continue;
     }
+    copied_index = -1;
+    const uint32_t* top = line(ry.index);
+    const uint32_t* bottom = line(ry.index + 1);
+    for (std::size_t k = 0; k < width; ++k) o[k] = Blend(top[k], bottom[k], ry.weight);
   }
 }
 

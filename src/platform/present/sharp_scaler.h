@@ -35,6 +35,10 @@ class SharpScaler {
   static std::vector<Tap> MakeTaps(int src, int out);
   int out_w_ = 0, out_h_ = 0;
   std::vector<Tap> cols_, rows_;
+  // Draw's two source rows scaled across, and which rows they are: kept between calls so that
+  // drawing allocates nothing after the first (Draw is not for two threads at once).
+  mutable std::vector<uint32_t> lines_[2];
+  mutable int held_[2] = {-1, -1};
 };
 
 // The part of the screen that differs between two pictures of 640 x 350.

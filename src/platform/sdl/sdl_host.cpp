@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/ega.h"
+#include "platform/present/frame_presenter.h"
 #include "platform/present/letterbox.h"
-#include "platform/present/sharp_scaler.h"
 #include "platform/present/tone_synth.h"
 #include "platform/screenshot/screenshot.h"
 #include "platform/sdl/key_translation.h"
@@ -48,27 +48,27 @@ class SdlHost final : public Host {
   void HandleEvent(const SDL_Event& e, Machine& machine);
   void FollowDriverPosition(Machine& machine);
   void Present(Machine& machine);
-  bool PictureChanged(Machine& machine, bool cursor_phase) const;
+  present::PictureExtras Extras(Machine& machine);
+  bool PictureChanged(Machine& machine);
   void ToggleFullscreen();
   void SaveScreenshot(Machine& machine);
 
   SDL_Window* window_ = nullptr;
-  SDL_Surface* frame_ = nullptr;  // the window's picture, 32-bit, composed here
-  present::SharpScaler scaler_;
+  // The picture is composed straight into the window's surface when that holds 0x00RRGGBB
+  // pixels; only a surface of another format needs this frame of its size beside it.
+  SDL_Surface* frame_ = nullptr;
+  SDL_Surface* drawn_surface_ = nullptr;  // the window surface the picture was last drawn for
+  present::FramePresenter presenter_;
   SDL_AudioDeviceID audio_ = 0;
   std::unique_ptr<present::ToneSynth> synth_;
   double audio_time_ = -1;  // machine time of the next audio sample
 
   Uint64 start_counter_ = 0;
   double counter_rate_ = 1;
-  std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
-  std::vector<uint32_t> shown_rgb_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
   double last_present_ = -1;
-  bool must_present_ = true;
-  uint64_t shown_generation_ = ~0ULL;
-  bool shown_cursor_phase_ = false;
-  bool shown_pointer_ = false;
-  int shown_pointer_x_ = -1, shown_pointer_y_ = -1;
+  bool must_present_ = true;  // the whole picture is to be drawn again
+  bool must_send_ = false;    // the window is to be sent the surface again as it is
+  present::PictureExtras shown_extras_;
   uint64_t placements_seen_ = 0;
   bool insert_on_ = false;
   uint16_t latched_buttons_ = 0;  // pressed since the program last read the buttons
@@ -181,7 +181,23 @@ void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
       quit_ = true;
       break;
     case SDL_WINDOWEVENT:
-      must_present_ = true;
+      // A new size brings a new surface to draw; a window shown again only needs the surface
+      // sent again, which still holds the picture; focus, moves and the pointer crossing the
+      // edge change nothing on it.
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          must_present_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          must_send_ = true;
+          break;
+        default:
+          break;
+      }
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = e.key.keysym;
@@ -253,64 +269,73 @@ void SdlHost::FollowDriverPosition(Machine& machine) {
   SDL_FlushEvent(SDL_MOUSEMOTION);
 }
 
-bool SdlHost::PictureChanged(Machine& machine, bool cursor_phase) const {
-  const Screen& s = machine.screen();
+present::PictureExtras SdlHost::Extras(Machine& machine) {
   const MouseDriver& m = machine.mouse();
-  bool blinking = s.mode() != ScreenMode::kGraphics && s.cursor_visible();
-  return must_present_ || s.generation() != shown_generation_ ||
-         (blinking && cursor_phase != shown_cursor_phase_) ||
-         m.pointer_visible() != shown_pointer_ ||
-         (m.pointer_visible() && (m.x() != shown_pointer_x_ || m.y() != shown_pointer_y_));
+  present::PictureExtras extras;
+  extras.cursor_on = std::fmod(Now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
+  extras.pointer_visible = m.pointer_visible();
+  extras.pointer_x = m.x();
+  extras.pointer_y = m.y();
+  return extras;
 }
 
-// The picture is composed on the processor into the window's surface, and only the part that
-// changed is scaled and sent: a blinking cursor costs a few hundred pixels a blink, not a frame.
-void SdlHost::Present(Machine& machine) {
+bool SdlHost::PictureChanged(Machine& machine) {
   const Screen& s = machine.screen();
-  const MouseDriver& m = machine.mouse();
-  const bool cursor_phase = std::fmod(Now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
-  s.RenderRgb(rgb_.data(), cursor_phase);
-  if (m.pointer_visible()) DrawPointerArrow(rgb_.data(), m.x(), m.y());
+  const present::PictureExtras extras = Extras(machine);
+  const bool blinking = s.mode() != ScreenMode::kGraphics && s.cursor_visible();
+  return must_present_ || must_send_ || !s.changed().empty() ||
+         (blinking && extras.cursor_on != shown_extras_.cursor_on) ||
+         extras.pointer_visible != shown_extras_.pointer_visible ||
+         (extras.pointer_visible && (extras.pointer_x != shown_extras_.pointer_x ||
+                                     extras.pointer_y != shown_extras_.pointer_y));
+}
 
+// Only the part of the picture that changed is composed and sent: a blinking cursor costs a few
+// hundred pixels a blink, not a frame.
+void SdlHost::Present(Machine& machine) {
   SDL_Surface* window_surface = SDL_GetWindowSurface(window_);
   if (!window_surface) return;
   const int w = window_surface->w, h = window_surface->h;
-  bool full = must_present_;
-  if (!frame_ || frame_->w != w || frame_->h != h) {
-    if (frame_) SDL_FreeSurface(frame_);
-    frame_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-    if (!frame_) return;
-    full = true;
+  bool whole = must_present_ || window_surface != drawn_surface_;
+  SDL_Surface* target = window_surface;
+  if (window_surface->format->format != SDL_PIXELFORMAT_RGB888) {
+    if (!frame_ || frame_->w != w || frame_->h != h) {
+      if (frame_) SDL_FreeSurface(frame_);
+      frame_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+      if (!frame_) return;
+      whole = true;
+    }
+    target = frame_;
+  } else if (frame_) {
+    SDL_FreeSurface(frame_);
+    frame_ = nullptr;
   }
-  const present::Rect r = present::LetterboxRect(w, h);
-  scaler_.Configure(r.w, r.h);
-  present::Region src = full ? present::Region{0, 0, kScreenWidth, kScreenHeight}
-                             : present::ChangedRegion(shown_rgb_.data(), rgb_.data());
-  if (full) SDL_FillRect(frame_, nullptr, 0);
-  if (!src.empty()) {
-    const int pitch = frame_->pitch / 4;
-    uint32_t* picture =
-        static_cast<uint32_t*>(frame_->pixels) + static_cast<std::size_t>(r.y) * pitch + r.x;
-    const present::Region out = scaler_.OutputRegion(src);
-    scaler_.Draw(rgb_.data(), picture, pitch, out);
-    SDL_Rect dirty = full ? SDL_Rect{0, 0, w, h}
-                          : SDL_Rect{r.x + out.x0, r.y + out.y0, out.x1 - out.x0, out.y1 - out.y0};
-    SDL_Rect to = dirty;
-    SDL_BlitSurface(frame_, &dirty, window_surface, &to);
+  const present::PictureExtras extras = Extras(machine);
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  const present::Region wrote =
+      presenter_.Update(machine.screen(), extras, static_cast<uint32_t*>(target->pixels),
+                        target->pitch / 4, w, h, whole);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  drawn_surface_ = window_surface;
+  if (must_send_) {
+    if (target != window_surface) SDL_BlitSurface(frame_, nullptr, window_surface, nullptr);
+    SDL_UpdateWindowSurface(window_);
+  } else if (!wrote.empty()) {
+    SDL_Rect dirty{wrote.x0, wrote.y0, wrote.x1 - wrote.x0, wrote.y1 - wrote.y0};
+    if (target != window_surface) {
+      SDL_Rect to = dirty;
+      SDL_BlitSurface(frame_, &dirty, window_surface, &to);
+    }
     SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
   }
-  shown_rgb_.swap(rgb_);
 
   // The system pointer hides over the picture while the game shows its own.
-  SDL_ShowCursor(m.pointer_visible() ? SDL_DISABLE : SDL_ENABLE);
+  SDL_ShowCursor(extras.pointer_visible ? SDL_DISABLE : SDL_ENABLE);
 
   last_present_ = Now();
   must_present_ = false;
-  shown_generation_ = s.generation();
-  shown_cursor_phase_ = cursor_phase;
-  shown_pointer_ = m.pointer_visible();
-  shown_pointer_x_ = m.x();
-  shown_pointer_y_ = m.y();
+  must_send_ = false;
+  shown_extras_ = extras;
 }
 
 void SdlHost::Idle(Machine& machine) {
@@ -327,8 +352,7 @@ void SdlHost::Idle(Machine& machine) {
       sdl::ShiftFlagsFromMods(static_cast<uint16_t>(SDL_GetModState()), insert_on_));
   FollowDriverPosition(machine);
 
-  const bool cursor_phase = std::fmod(Now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
-  const bool changed = PictureChanged(machine, cursor_phase);
+  const bool changed = PictureChanged(machine);
   const double since = Now() - last_present_;
   if (changed && since >= kFrameSeconds) Present(machine);
 

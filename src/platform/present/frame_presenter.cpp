@@ -1,0 +1,77 @@
+#include "platform/present/frame_presenter.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace tob::present {
+
+namespace {
+
+// The smallest part of r in which a and b (pictures of 640 x 350) differ; empty when none.
+ScreenRect Difference(const uint32_t* a, const uint32_t* b, const ScreenRect& r) {
+  ScreenRect d;
+  const auto width = static_cast<std::size_t>(r.x1 - r.x0);
+  for (int y = r.y0; y < r.y1; ++y) {
+    const uint32_t* ra = a + y * kScreenWidth;
+    const uint32_t* rb = b + y * kScreenWidth;
+    if (std::memcmp(ra + r.x0, rb + r.x0, width * sizeof(uint32_t)) == 0) continue;
+    int x0 = r.x0, x1 = r.x1;
+    while (ra[x0] == rb[x0]) ++x0;
+    while (ra[x1 - 1] == rb[x1 - 1]) --x1;
+    d.Add(ScreenRect{x0, y, x1, y + 1});
+  }
+  return d;
+}
+
+}  // namespace
+
+Region FramePresenter::Update(Screen& screen, const PictureExtras& extras, uint32_t* out, int pitch,
+                              int out_w, int out_h, bool whole) {
+  ScreenRect src = screen.changed();
+  screen.ClearChanged();
+  if (out_w != out_w_ || out_h != out_h_) {
+    out_w_ = out_w;
+    out_h_ = out_h;
+    picture_ = LetterboxRect(out_w, out_h);
+    scaler_.Configure(picture_.w, picture_.h);
+    whole = true;
+  }
+  if (extras.cursor_on != shown_extras_.cursor_on) src.Add(screen.CursorRect());
+  if (extras.pointer_visible != shown_extras_.pointer_visible ||
+      (extras.pointer_visible && (extras.pointer_x != shown_extras_.pointer_x ||
+                                  extras.pointer_y != shown_extras_.pointer_y))) {
+    if (shown_extras_.pointer_visible)
+      src.Add(PointerArrowRect(shown_extras_.pointer_x, shown_extras_.pointer_y));
+    if (extras.pointer_visible) src.Add(PointerArrowRect(extras.pointer_x, extras.pointer_y));
+  }
+  shown_extras_ = extras;
+  if (whole) src = kWholeScreen;
+  if (src.empty()) return Region{};
+
+  screen.RenderRgbRect(fresh_.data(), kScreenWidth, src, extras.cursor_on);
+  if (extras.pointer_visible) DrawPointerArrow(fresh_.data(), extras.pointer_x, extras.pointer_y);
+  // A rectangle is what may have changed; what did is often much less (a fill over its own
+  // colour, a cell printed with what it showed).
+  const ScreenRect changed = whole ? src : Difference(shown_.data(), fresh_.data(), src);
+  if (changed.empty()) return Region{};
+  for (int y = changed.y0; y < changed.y1; ++y) {
+    std::memcpy(shown_.data() + y * kScreenWidth + changed.x0,
+                fresh_.data() + y * kScreenWidth + changed.x0,
+                static_cast<std::size_t>(changed.x1 - changed.x0) * sizeof(uint32_t));
+  }
+
+  if (whole) {
+    for (int y = 0; y < out_h; ++y)
+      std::fill_n(out + static_cast<std::ptrdiff_t>(y) * pitch, out_w, 0u);
+  }
+  const Region scaled =
+      scaler_.OutputRegion(Region{changed.x0, changed.y0, changed.x1, changed.y1});
+  uint32_t* picture = out + static_cast<std::ptrdiff_t>(picture_.y) * pitch + picture_.x;
+  scaler_.Draw(shown_.data(), picture, pitch, scaled);
+  if (whole) return Region{0, 0, out_w, out_h};
+  return Region{picture_.x + scaled.x0, picture_.y + scaled.y0, picture_.x + scaled.x1,
+                picture_.y + scaled.y1};
+}
+
+}  // namespace tob::present

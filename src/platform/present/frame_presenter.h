@@ -1,0 +1,43 @@
+#pragma once
+// Keeps a host's picture of the screen up to date by redrawing only what changed: the screen's
+// changed rectangle, the text cursor's cell when it blinks, and the pointer where it was and is.
+// Only that part is turned into colours, compared with what is showing and scaled; a blinking
+// cell costs a few hundred output pixels, not a frame. Shared by every host.
+#include <cstdint>
+#include <vector>
+
+#include "platform/present/letterbox.h"
+#include "platform/present/sharp_scaler.h"
+#include "platform/screen.h"
+
+namespace tob::present {
+
+// What a host adds to the screen's own picture.
+struct PictureExtras {
+  bool cursor_on = false;  // the text cursor's blink phase
+  bool pointer_visible = false;
+  int pointer_x = 0, pointer_y = 0;
+  bool operator==(const PictureExtras&) const = default;
+};
+
+class FramePresenter {
+ public:
+  // Brings a picture of out_w x out_h pixels (pitch pixels a row) up to date with the screen and
+  // takes the screen's changed rectangle. whole redraws all of it, bars included: a new, resized
+  // or lost surface. Returns the output pixels written (empty when nothing changed).
+  Region Update(Screen& screen, const PictureExtras& extras, uint32_t* out, int pitch, int out_w,
+                int out_h, bool whole);
+
+  // Where the 640 x 350 picture lies in the output, from the last Update.
+  const Rect& picture() const { return picture_; }
+
+ private:
+  SharpScaler scaler_;
+  Rect picture_;
+  int out_w_ = -1, out_h_ = -1;
+  PictureExtras shown_extras_;
+  std::vector<uint32_t> shown_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
+  std::vector<uint32_t> fresh_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
+};
+
+}  // namespace tob::present
