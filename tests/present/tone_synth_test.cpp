@@ -59,5 +59,34 @@ TEST(ToneSynth, RestsAndInaudibleTonesAreSilent) {
   for (float v : RenderSeconds(synth, 0.25)) ASSERT_EQ(v, 0.0f);
 }
 
+TEST(ToneSynth, ALateToneMovesPastWhatIsPlayedKeepingItsLengthAndItsFollowers) {
+  ToneSynth synth(kRate);
+  std::vector<float> pcm(static_cast<std::size_t>(0.3 * kRate));
+  synth.Render(pcm.data(), kRate / 10, 0.0);  // 0.0 .. 0.1 played in silence
+  EXPECT_TRUE(synth.Quiet());
+  synth.Add({0.05, 1000.0, 0.02, 0.0});  // meant for 0.05, which is past
+  synth.Add({0.07, 2000.0, 0.02, 0.0});  // meant to follow it at once
+  synth.Add({0.25, 1500.0, 0.01, 0.0});  // still ahead: keeps its time
+  EXPECT_FALSE(synth.Quiet());
+  synth.Render(pcm.data() + kRate / 10, static_cast<int>(pcm.size()) - kRate / 10, 0.1);
+  auto tones = test::FindTones(pcm, kRate);
+  ASSERT_EQ(tones.size(), 2u);  // the first two run together
+  EXPECT_NEAR(tones[0].start, 0.10, 0.001);
+  EXPECT_NEAR(tones[0].seconds, 0.04, 0.004);
+  EXPECT_NEAR(tones[1].start, 0.25, 0.001);
+}
+
+TEST(ToneSynth, AStopEndsTheSoundAndForgetsWhatWasQueued) {
+  ToneSynth synth(kRate);
+  synth.Add({0.0, 1000.0, 0.1, 0.0});
+  synth.Add({0.1, 1000.0, 0.1, 0.0});
+  synth.Add({0.05, 0.0, 0.0, 0.0});
+  std::vector<float> pcm = RenderSeconds(synth, 0.3);
+  auto tones = test::FindTones(pcm, kRate);
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_NEAR(tones[0].seconds, 0.05, 0.004);
+  EXPECT_TRUE(synth.Quiet());
+}
+
 }  // namespace
 }  // namespace tob::present

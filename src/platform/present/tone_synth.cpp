@@ -1,5 +1,6 @@
 #include "platform/present/tone_synth.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tob::present {
@@ -27,12 +28,28 @@ ToneSynth::ToneSynth(int sample_rate, float level) : rate_(sample_rate), level_(
 
 void ToneSynth::Add(const ToneEvent& tone) {
   std::lock_guard<std::mutex> lock(mutex_);
-  tones_.push_back(tone);
+  ToneEvent moved = tone;
+  moved.start = std::max(tone.start, played_until_);
+  if (tone.sound_seconds <= 0 && tone.silent_seconds <= 0) {
+    // A stop: what is sounding ends at once and nothing queued after it sounds.
+    while (!tones_.empty() && tones_.back().start >= moved.start) tones_.pop_back();
+    queued_end_ = moved.start;
+  } else {
+    moved.start = std::max(moved.start, queued_end_);
+    queued_end_ = moved.start + tone.sound_seconds + tone.silent_seconds;
+  }
+  tones_.push_back(moved);
 }
 
 void ToneSynth::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   tones_.clear();
+  queued_end_ = -1e300;
+}
+
+bool ToneSynth::Quiet() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return tones_.empty() && gain_ <= 0.0f;
 }
 
 void ToneSynth::Render(float* out, int n, double t0) {
@@ -79,6 +96,7 @@ void ToneSynth::Render(float* out, int n, double t0) {
     v -= PolyBlep(std::fmod(phase_ + 0.5, 1.0), dt);
     out[i] = static_cast<float>(v) * level_ * gain_;
   }
+  played_until_ = t0 + n * step;
 }
 
 }  // namespace tob::present

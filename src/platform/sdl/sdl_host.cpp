@@ -28,6 +28,9 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kCursorBlinkSeconds = 0.25;  // each phase of the text-mode cursor
 constexpr int kAudioRate = 48000;
 constexpr double kAudioLatency = 0.02;  // seconds between a tone's time and its first sample
+// An open audio device wakes its thread for every buffer, sound or not: after this long in
+// silence it is closed, and the next tone opens it again.
+constexpr double kAudioRestSeconds = 2.0;
 
 class SdlHost final : public Host {
  public:
@@ -38,12 +41,12 @@ class SdlHost final : public Host {
     return static_cast<double>(SDL_GetPerformanceCounter() - start_counter_) / counter_rate_;
   }
   void Idle(Machine& machine) override;
-  void OnTone(const ToneEvent& tone) override {
-    if (synth_) synth_->Add(tone);
-  }
+  void OnTone(const ToneEvent& tone) override;
 
  private:
   static void AudioCallback(void* self, Uint8* stream, int len);
+  void OpenAudio();
+  void RestAudioWhenQuiet();
   void FillAudio(float* out, int n);
   void HandleEvent(const SDL_Event& e, Machine& machine);
   void FollowDriverPosition(Machine& machine);
@@ -60,8 +63,9 @@ class SdlHost final : public Host {
   SDL_Surface* drawn_surface_ = nullptr;  // the window surface the picture was last drawn for
   present::FramePresenter presenter_;
   SDL_AudioDeviceID audio_ = 0;
-  std::unique_ptr<present::ToneSynth> synth_;
-  double audio_time_ = -1;  // machine time of the next audio sample
+  std::unique_ptr<present::ToneSynth> synth_;  // none when there is no sound at all
+  double audio_time_ = -1;                     // machine time of the next audio sample
+  double quiet_since_ = -1;                    // when the open device last fell silent
 
   Uint64 start_counter_ = 0;
   double counter_rate_ = 1;
@@ -120,25 +124,50 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
     return false;
   }
 
-  // Sound is welcome but not required: without it the speaker keeps its timing in silence.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{}, have{};
-    want.freq = kAudioRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = 480;  // 10 ms at 48 kHz: low latency, and a whole number of milliseconds
-    want.callback = &SdlHost::AudioCallback;
-    want.userdata = this;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (audio_) {
-      synth_ = std::make_unique<present::ToneSynth>(have.freq);
-      SDL_PauseAudioDevice(audio_, 0);
-    } else {
-      std::fprintf(stderr, "toberick: no sound (%s); playing on in silence\n", SDL_GetError());
-    }
-  }
+  // Sound is welcome but not required: without it the speaker keeps its timing in silence. The
+  // device opens with the first tone.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+    synth_ = std::make_unique<present::ToneSynth>(kAudioRate);
   SDL_StartTextInput();
   return true;
+}
+
+void SdlHost::OnTone(const ToneEvent& tone) {
+  if (!synth_) return;
+  synth_->Add(tone);
+  if (!audio_ && tone.hz > 0 && tone.sound_seconds > 0) OpenAudio();
+}
+
+void SdlHost::OpenAudio() {
+  SDL_AudioSpec want{}, have{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 480;  // 10 ms at 48 kHz: low latency, and a whole number of milliseconds
+  want.callback = &SdlHost::AudioCallback;
+  want.userdata = this;
+  // SDL converts when the device wants another format or rate, so the synth keeps its own.
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!audio_) {
+    std::fprintf(stderr, "toberick: no sound (%s); playing on in silence\n", SDL_GetError());
+    synth_.reset();
+    return;
+  }
+  audio_time_ = -1;  // the device thread is not running yet: it starts on the clock
+  quiet_since_ = -1;
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+void SdlHost::RestAudioWhenQuiet() {
+  if (!audio_) return;
+  if (!synth_->Quiet()) {
+    quiet_since_ = -1;
+  } else if (quiet_since_ < 0) {
+    quiet_since_ = Now();
+  } else if (Now() - quiet_since_ >= kAudioRestSeconds) {
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+  }
 }
 
 void SdlHost::AudioCallback(void* self, Uint8* stream, int len) {
@@ -351,6 +380,7 @@ void SdlHost::Idle(Machine& machine) {
   machine.keyboard().SetShiftFlags(
       sdl::ShiftFlagsFromMods(static_cast<uint16_t>(SDL_GetModState()), insert_on_));
   FollowDriverPosition(machine);
+  RestAudioWhenQuiet();
 
   const bool changed = PictureChanged(machine);
   const double since = Now() - last_present_;
