@@ -2,6 +2,7 @@
 // The hosts this build was made with. Each one is either compiled in or replaced by a stand-in
 // that says the build lacks it, so main() reads the same whatever the build holds; the build
 // picks the file (see CMakeLists.txt).
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@ namespace tob::app {
 
 struct PlayerOptions {
   bool fullscreen = false;
+  std::filesystem::path picture_folder = ".";  // where the player's screenshots go
 };
 
 struct PlayerHost {

@@ -8,6 +8,7 @@ PlayerHost CreatePlayerHost(const PlayerOptions& options, MachineOptions&) {
   PlayerHost made;
   SdlOptions sdl;
   sdl.fullscreen = options.fullscreen;
+  sdl.picture_folder = options.picture_folder;
   std::string error;
   made.host = CreateSdlHost(sdl, error);
   if (!made.host) {

@@ -9,6 +9,7 @@
 #include "app/number_option.h"
 #include "game/run_game.h"
 #include "install/game_files.h"
+#include "install/user_folders.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
 
   tob::app::PlayerOptions player;
   player.fullscreen = fullscreen;
+  player.picture_folder = tob::install::PicturesFolder(tob::install::SystemEnvironment());
   tob::app::PlayerHost made = tob::app::CreatePlayerHost(player, run.machine);
   if (!made.host) {
     std::fprintf(stderr, "toberick: %s\n", made.error.c_str());

@@ -225,7 +225,7 @@ class Photographer {
 
   void Snap(const std::string& name) {
     std::string error;
-    if (!WriteScreenshot(hm_.machine, out_ / name, error)) {
+    if (!WriteShownScreenshot(hm_.machine, out_ / name, error)) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     }
   }
@@ -279,6 +279,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     ScriptRunner runner("setup", std::move(commands), hm.trace_lines, out);
+    runner.set_shown_screenshots(true);
     auto game = std::make_unique<game::Game>(hm.machine);
     Photographer photographer(hm, *game, out);
     hm.machine.trace().SetSink([&](const std::string& line) {

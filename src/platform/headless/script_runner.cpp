@@ -310,7 +310,10 @@ void ScriptRunner::Screenshot(Machine& machine, const ScriptCommand& cmd) {
   std::error_code ec;
   if (!screenshot_dir_.empty()) std::filesystem::create_directories(screenshot_dir_, ec);
   std::string error;
-  if (!WriteScreenshot(machine, screenshot_dir_ / cmd.text, error)) Fail(cmd, error);
+  const std::filesystem::path path = screenshot_dir_ / cmd.text;
+  const bool written = shown_screenshots_ ? WriteShownScreenshot(machine, path, error)
+                                          : WriteScreenshot(machine, path, error);
+  if (!written) Fail(cmd, error);
 }
 
 }  // namespace tob

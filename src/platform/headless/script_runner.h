@@ -32,6 +32,10 @@ class ScriptRunner {
   // commands not yet carried out against the final state and returns the run's exit status.
   int Finish(Machine& machine, int status);
 
+  // Screenshots at the shape the player sees (4:3, see WriteShownScreenshot) instead of the
+  // page's 640 x 350, as the README's pictures are taken.
+  void set_shown_screenshots(bool shown) { shown_screenshots_ = shown; }
+
   bool failed() const { return !failure_.empty(); }
   // "SCRIPT:LINE: what went wrong", empty while nothing failed.
   const std::string& failure() const { return failure_; }
@@ -54,6 +58,7 @@ class ScriptRunner {
   std::vector<ScriptCommand> commands_;
   const std::vector<std::string>& trace_lines_;
   std::filesystem::path screenshot_dir_;
+  bool shown_screenshots_ = false;
   std::size_t next_ = 0;    // the command being carried out
   int phase_ = 0;           // progress within it (a click's press and release, a text's keys)
   double phase_start_ = 0;  // monotonic seconds when the command or phase began

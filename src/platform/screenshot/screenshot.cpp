@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/present/overlay_raster.h"
+#include "platform/present/sharp_scaler.h"
 #include "platform/screenshot/png_writer.h"
 
 namespace tob {
@@ -12,18 +13,24 @@ namespace {
 // are as sharp as in a window.
 constexpr int kOverlayScale = 2;
 
-}  // namespace
-
-bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error) {
+// The shown page in the display's colours, with the pointer when the driver shows it.
+std::vector<uint32_t> ShownPage(Machine& machine) {
   std::vector<uint32_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   Screen& screen = machine.screen();
   screen.RenderRgb(rgb.data(), screen.cursor_visible());
-  const Overlay& overlay = machine.overlay();
-  ApplyDisplayColours(overlay, rgb.data(), rgb.size());
+  ApplyDisplayColours(machine.overlay(), rgb.data(), rgb.size());
   MouseDriver& mouse = machine.mouse();
   if (mouse.installed() && mouse.pointer_visible())
     DrawPointerArrow(rgb.data(), mouse.x(), mouse.y());
-  const std::vector<OverlayMark> marks = ShownMarks(screen, overlay, machine.host().Now());
+  return rgb;
+}
+
+}  // namespace
+
+bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error) {
+  const std::vector<uint32_t> rgb = ShownPage(machine);
+  const std::vector<OverlayMark> marks =
+      ShownMarks(machine.screen(), machine.overlay(), machine.host().Now());
   if (marks.empty()) return WritePng(path, rgb.data(), kScreenWidth, kScreenHeight, error);
 
   const int w = kScreenWidth * kOverlayScale, h = kScreenHeight * kOverlayScale;
@@ -35,6 +42,17 @@ bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::s
   }
   present::DrawOverlayMarks(marks, big.data(), w, w, h);
   return WritePng(path, big.data(), w, h, error);
+}
+
+bool WriteShownScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error) {
+  const std::vector<uint32_t> rgb = ShownPage(machine);
+  present::SharpScaler scaler;
+  scaler.Configure(kShownWidth, kShownHeight);
+  std::vector<uint32_t> shown(static_cast<std::size_t>(kShownWidth) * kShownHeight);
+  scaler.Draw(rgb.data(), shown.data(), kShownWidth, {0, 0, kShownWidth, kShownHeight});
+  present::DrawOverlayMarks(ShownMarks(machine.screen(), machine.overlay(), machine.host().Now()),
+                            shown.data(), kShownWidth, kShownWidth, kShownHeight);
+  return WritePng(path, shown.data(), kShownWidth, kShownHeight, error);
 }
 
 }  // namespace tob

@@ -11,4 +11,10 @@ namespace tob {
 // overlay shows anything the picture is 1280 x 700. False, with the reason in error, on failure.
 bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error);
 
+// The shape the player sees: the page shown at 4:3 as on the monitor, 1280 x 960 (twice the
+// width, each row a little under three times as tall, sharp), with the pointer and the overlay
+// drawn at that size. For the player's own pictures and the README's.
+inline constexpr int kShownWidth = 1280, kShownHeight = 960;
+bool WriteShownScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error);
+
 }  // namespace tob

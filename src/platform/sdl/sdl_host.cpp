@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/ega.h"
@@ -31,6 +34,8 @@ constexpr double kAudioLatency = 0.02;  // seconds between a tone's time and its
 // An open audio device wakes its thread for every buffer, sound or not: after this long in
 // silence it is closed, and the next tone opens it again.
 constexpr double kAudioRestSeconds = 2.0;
+constexpr double kTitleNoteSeconds = 2;  // how long the title says where a picture went
+constexpr const char* kTitle = "TOBERICK";
 
 class SdlHost final : public Host {
  public:
@@ -55,8 +60,11 @@ class SdlHost final : public Host {
   bool PictureChanged(Machine& machine);
   void ToggleFullscreen();
   void SaveScreenshot(Machine& machine);
+  void ShowTitleNote(const std::string& note);
 
   SDL_Window* window_ = nullptr;
+  std::filesystem::path picture_folder_;
+  double title_note_until_ = -1;  // while set, the title says where the last picture went
   // The picture is composed straight into the window's surface when that holds 0x00RRGGBB
   // pixels; only a surface of another format needs this frame of its size beside it.
   SDL_Surface* frame_ = nullptr;
@@ -112,8 +120,8 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
   present::FirstWindowSize(usable.w, usable.h, w, h);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ =
-      SDL_CreateWindow("TOBERICK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  picture_folder_ = options.picture_folder;
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -194,14 +202,28 @@ void SdlHost::ToggleFullscreen() {
   must_present_ = true;
 }
 
+// Saves the picture as the player sees it, under a name with the date and time (and a number
+// when several are taken within a second), and says in the title where it went.
 void SdlHost::SaveScreenshot(Machine& machine) {
-  char name[64];
+  char stamp[32];
   std::time_t t = std::time(nullptr);
-  std::strftime(name, sizeof name, "toberick-%Y%m%d-%H%M%S.png", std::localtime(&t));
+  std::strftime(stamp, sizeof stamp, "toberick-%Y%m%d-%H%M%S", std::localtime(&t));
+  std::error_code ec;
+  std::filesystem::path path = picture_folder_ / (std::string(stamp) + ".png");
+  for (int n = 2; std::filesystem::exists(path, ec) && n < 1000; ++n)
+    path = picture_folder_ / (std::string(stamp) + "-" + std::to_string(n) + ".png");
   std::string error;
-  if (!WriteScreenshot(machine, name, error)) {
-    std::fprintf(stderr, "toberick: cannot save %s: %s\n", name, error.c_str());
+  if (WriteShownScreenshot(machine, path, error)) {
+    ShowTitleNote("picture saved to " + path.string());
+  } else {
+    std::fprintf(stderr, "toberick: cannot save %s: %s\n", path.c_str(), error.c_str());
+    ShowTitleNote("no picture saved: " + error);
   }
+}
+
+void SdlHost::ShowTitleNote(const std::string& note) {
+  SDL_SetWindowTitle(window_, (std::string(kTitle) + " - " + note).c_str());
+  title_note_until_ = Now() + kTitleNoteSeconds;
 }
 
 void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
@@ -371,6 +393,10 @@ void SdlHost::Idle(Machine& machine) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e, machine);
   if (quit_) throw ProgramExit{0};
+  if (title_note_until_ >= 0 && Now() >= title_note_until_) {
+    SDL_SetWindowTitle(window_, kTitle);
+    title_note_until_ = -1;
+  }
 
   // A quick click can be pressed and released between two looks of the program at the mouse;
   // the press is held until the program has read the buttons once after it.

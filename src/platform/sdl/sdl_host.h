@@ -1,5 +1,6 @@
 #pragma once
 // The window backend: SDL2 window, audio, keyboard and mouse.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@ namespace tob {
 
 struct SdlOptions {
   bool fullscreen = false;
+  std::filesystem::path picture_folder = ".";  // where F12 saves its pictures
 };
 
 // Opens the window and the audio device. Without a display it returns nullptr and puts the
