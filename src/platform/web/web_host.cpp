@@ -16,6 +16,7 @@
 #include "platform/ega.h"
 #include "platform/present/bios_keys.h"
 #include "platform/present/letterbox.h"
+#include "platform/present/overlay_raster.h"
 #include "platform/present/sharp_scaler.h"
 #include "platform/present/tone_synth.h"
 #include "platform/web/web_events.h"
@@ -29,6 +30,8 @@ EM_JS(void, tob_blit, (const void* rgba, int x, int y, int w, int h, int dx, int
       { Module.tob.blit(rgba, x, y, w, h, dx, dy, dw, dh); });
 EM_JS(void, tob_pointer_shown, (int shown), { Module.tob.pointerShown(shown); });
 EM_JS(int, tob_audio_rate, (), { return Module.tob.audioRate(); });
+EM_JS(void, tob_page_ended, (), { Module.tob.ended(); });
+EM_JS(double, tob_clock_speed, (), { return Module.tob.speed || 1; });
 EM_JS(void, tob_audio_play, (const float* samples, int n, double start, double now),
       { Module.tob.audioPlay(samples, n, start, now); });
 EM_JS(void, tob_save_scores, (const char* path), { Module.tob.saveScores(UTF8ToString(path)); });
@@ -54,17 +57,22 @@ class WebHost final : public Host {
  public:
   WebHost() {
     start_ = emscripten_get_now() / 1000.0;
-    if (const int rate = tob_audio_rate(); rate > 0) {
+    // The page's tests may run the clock faster, to play a whole game in a minute; the sound
+    // is then left out, since it would not fit the time it is played in.
+    speed_ = std::clamp(tob_clock_speed(), 1.0, 1000.0);
+    if (const int rate = tob_audio_rate(); rate > 0 && speed_ == 1.0) {
       synth_ = std::make_unique<present::ToneSynth>(rate);
       audio_rate_ = rate;
     }
     g_host = this;
   }
+  // The program is over when its host goes: the page says so and offers another game.
   ~WebHost() override {
     if (g_host == this) g_host = nullptr;
+    tob_page_ended();
   }
 
-  double Now() override { return emscripten_get_now() / 1000.0 - start_; }
+  double Now() override { return (emscripten_get_now() / 1000.0 - start_) * speed_; }
   void Idle(Machine& machine) override;
   void OnTone(const ToneEvent& tone) override {
     if (!synth_) return;
@@ -86,17 +94,20 @@ class WebHost final : public Host {
  private:
   void TakeEvents(Machine& machine);
   void Present(Machine& machine);
-  bool PictureChanged(Machine& machine, bool cursor_phase) const;
+  bool PictureChanged(Machine& machine, bool cursor_phase);
   void PumpAudio();
   void KeepScores(Machine& machine);
   void SaveScreenshot(Machine& machine);
 
   double start_ = 0;
+  double speed_ = 1;
   Machine* machine_ = nullptr;
   present::SharpScaler scaler_;
   std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
   std::vector<uint32_t> shown_rgb_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
-  std::vector<uint32_t> frame_;  // the picture at canvas size, as RGBA bytes
+  std::vector<uint32_t> frame_;  // the picture at canvas size, 0x00RRGGBB
+  std::vector<uint32_t> rgba_;   // the same as the page's canvas wants it
+  std::vector<OverlayMark> shown_marks_;
   std::vector<uint32_t> test_rgb_;
   present::Rect frame_rect_;
   double last_present_ = -1;
@@ -182,15 +193,24 @@ void WebHost::TakeEvents(Machine& machine) {
   }
 }
 
-bool WebHost::PictureChanged(Machine& machine, bool cursor_phase) const {
+bool WebHost::PictureChanged(Machine& machine, bool cursor_phase) {
   const Screen& s = machine.screen();
   const MouseDriver& m = machine.mouse();
   const bool blinking = s.mode() != ScreenMode::kGraphics && s.cursor_visible();
   return must_present_ || s.generation() != shown_generation_ ||
          (blinking && cursor_phase != shown_cursor_phase_) ||
          m.pointer_visible() != shown_pointer_ ||
-         (m.pointer_visible() && (m.x() != shown_pointer_x_ || m.y() != shown_pointer_y_));
+         (m.pointer_visible() && (m.x() != shown_pointer_x_ || m.y() != shown_pointer_y_)) ||
+         ShownMarks(s, machine.overlay(), Now()) != shown_marks_;
 }
+
+present::Region Union(const present::Region& a, const present::Region& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+present::Region FromBox(const present::OutputBox& b) { return {b.x0, b.y0, b.x1, b.y1}; }
 
 uint32_t ToRgba(uint32_t rgb) {
   // ImageData wants the bytes R, G, B, A in memory: on this little-endian machine, 0xAABBGGRR.
@@ -198,13 +218,17 @@ uint32_t ToRgba(uint32_t rgb) {
 }
 
 // The canvas covers the letterboxed picture at the device's own pixels; only the part that
-// changed is scaled and handed to the page.
+// changed is scaled and handed to the page. The overlay's marks are drawn over the scaled
+// picture, so that they are sharp at any size and never part of the page.
 void WebHost::Present(Machine& machine) {
   const Screen& s = machine.screen();
   const MouseDriver& m = machine.mouse();
+  const Overlay& overlay = machine.overlay();
   const bool cursor_phase = std::fmod(Now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
   s.RenderRgb(rgb_.data(), cursor_phase);
+  ApplyDisplayColours(overlay, rgb_.data(), rgb_.size());
   if (m.pointer_visible()) DrawPointerArrow(rgb_.data(), m.x(), m.y());
+  std::vector<OverlayMark> marks = ShownMarks(s, overlay, Now());
 
   int vw = 0, vh = 0;
   tob_viewport(&vw, &vh);
@@ -214,21 +238,33 @@ void WebHost::Present(Machine& machine) {
       r.y != frame_rect_.y || frame_.empty()) {
     frame_rect_ = r;
     frame_.assign(static_cast<std::size_t>(r.w) * r.h, 0);
+    rgba_.assign(frame_.size(), 0);
     scaler_.Configure(r.w, r.h);
     full = true;
   }
-  const present::Region src = full ? present::Region{0, 0, kScreenWidth, kScreenHeight}
-                                   : present::ChangedRegion(shown_rgb_.data(), rgb_.data());
-  if (!src.empty()) {
-    const present::Region out = scaler_.OutputRegion(src);
+  present::Region out;
+  if (full) {
+    out = present::Region{0, 0, r.w, r.h};
+  } else {
+    const present::Region src = present::ChangedRegion(shown_rgb_.data(), rgb_.data());
+    if (!src.empty()) out = scaler_.OutputRegion(src);
+    // Marks that come, go or cover a change are drawn afresh over freshly scaled pixels.
+    const present::Region old_marks = FromBox(present::MarksBounds(shown_marks_, r.w, r.h));
+    const present::Region new_marks = FromBox(present::MarksBounds(marks, r.w, r.h));
+    if (marks != shown_marks_) out = Union(out, Union(old_marks, new_marks));
+    if (!out.empty()) out = Union(out, new_marks);
+  }
+  if (!out.empty()) {
     scaler_.Draw(rgb_.data(), frame_.data(), r.w, out);
+    if (!marks.empty()) present::DrawOverlayMarks(marks, frame_.data(), r.w, r.w, r.h);
     for (int y = out.y0; y < out.y1; ++y) {
-      uint32_t* row = frame_.data() + static_cast<std::size_t>(y) * r.w;
-      for (int x = out.x0; x < out.x1; ++x) row[x] = ToRgba(row[x]);
+      const std::size_t row = static_cast<std::size_t>(y) * r.w;
+      for (int x = out.x0; x < out.x1; ++x) rgba_[row + x] = ToRgba(frame_[row + x]);
     }
-    tob_blit(frame_.data(), r.x, r.y, r.w, r.h, out.x0, out.y0, out.x1 - out.x0, out.y1 - out.y0);
+    tob_blit(rgba_.data(), r.x, r.y, r.w, r.h, out.x0, out.y0, out.x1 - out.x0, out.y1 - out.y0);
   }
   shown_rgb_.swap(rgb_);
+  shown_marks_ = std::move(marks);
   tob_pointer_shown(m.pointer_visible() ? 1 : 0);
 
   last_present_ = Now();
@@ -314,7 +350,7 @@ void WebHost::Idle(Machine& machine) {
   }
   if (synth_ && tone_end_ > rendered_until_) deadline = std::min(deadline, now + kAudioPump);
   const bool want_frame = changed && since < kFrameSeconds;
-  int wait_ms = static_cast<int>(std::ceil((deadline - now) * 1000.0)) + 1;
+  int wait_ms = static_cast<int>(std::ceil((deadline - now) * 1000.0 / speed_)) + 1;
   wait_ms = std::clamp(wait_ms, 1, 100);
   tob_wait(wait_ms, want_frame ? 1 : 0);
 }
@@ -344,6 +380,24 @@ EMSCRIPTEN_KEEPALIVE const char* tob_test_row_text(int row) {
   if (!tob::g_host || !tob::g_host->machine()) return "";
   text = tob::g_host->machine()->screen().ShownRowText(row);
   return text.c_str();
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// The centre of the square the game would accept for the move now asked for, or false.
+EMSCRIPTEN_KEEPALIVE int tob_test_hint(int* xy) {
+  if (!tob::g_host || !tob::g_host->machine()) return 0;
+  for (const tob::OverlayMark& m :
+       tob::g_host->machine()->overlay().layer(tob::OverlayLayer::kHint)) {
+    if (m.shape == tob::MarkShape::kOutline) {
+      xy[0] = m.x + m.w / 2;
+      xy[1] = m.y + m.h / 2;
+      return 1;
+    }
+  }
+  return 0;
 }
 
 }  // extern "C"

@@ -31,6 +31,7 @@
   const message = $('message'), notice = $('notice'), typing = $('typing');
 
   const events = [];
+  let lastError = '';
   let wake = null;  // resolves the program's current wait
   let running = false;
   let leftAlt = false, rightAlt = false, lastBits = -1;
@@ -146,10 +147,31 @@
       const source = ctx.createBufferSource();
       source.buffer = buffer;
       source.connect(this.gain);
-      source.start(Math.max(ctx.currentTime, start + this.offset));
+      const when = Math.max(ctx.currentTime, start + this.offset);
+      source.start(when);
+      this.keepAwakeUntil(when + n / ctx.sampleRate);
       stats.tonesScheduled++;
       stats.samplesScheduled += n;
       if (samples.some((v) => v !== 0)) stats.audibleBlocks++;
+    },
+    // A running audio context costs the tab a thread's work even in silence: it sleeps while
+    // nothing is scheduled and wakes with the next sound.
+    until: 0,
+    sleeper: 0,
+    keepAwakeUntil(end) {
+      const ctx = this.ctx;
+      if (ctx.state === 'suspended') ctx.resume();
+      this.until = Math.max(this.until, end);
+      clearTimeout(this.sleeper);
+      this.sleeper = setTimeout(() => this.sleepIfQuiet(), 1000);
+    },
+    sleepIfQuiet() {
+      const ctx = this.ctx;
+      if (ctx.currentTime >= this.until) {
+        ctx.suspend();
+      } else {
+        this.sleeper = setTimeout(() => this.sleepIfQuiet(), 500);
+      }
     },
     toggle() {
       this.on = !this.on;
@@ -298,7 +320,7 @@
     push(EV_KEY, hostKey, symbol ? symbol.codePointAt(0) : 0, bits);
     // Characters come as text, so that every layout and dead key types what it shows.
     const chars = Array.from(e.key);
-    if (chars.length === 1 && !(bits & (M_CTRL | M_LALT)) && !(hostKey && e.key === 'Enter')) {
+    if (chars.length === 1 && !(bits & (M_CTRL | M_LALT))) {
       push(EV_TEXT, chars[0].codePointAt(0));
     }
   }
@@ -407,14 +429,18 @@
     return files;
   }
 
+  // The last picture stays, since it may hold the game's own last words.
   function endOfGame(text) {
+    if (document.body.classList.contains('ended')) return;
     running = false;
-    canvas.style.display = 'none';
-    startBox.style.display = '';
-    playButton.textContent = 'Play again';
-    playButton.disabled = false;
-    playButton.onclick = () => location.reload();
-    say(text);
+    document.body.classList.add('ended');
+    notice.textContent = text + ' ';
+    const again = document.createElement('button');
+    again.id = 'again';
+    again.type = 'button';
+    again.textContent = 'Play again';
+    again.addEventListener('click', () => location.reload());
+    notice.appendChild(again);
   }
 
   async function play() {
@@ -424,11 +450,13 @@
     const [files, db] = await Promise.all([fetchData(), storage.open()]);
     const scores = db ? await storage.read(SCORES) : null;
 
+    const speed = Number(new URLSearchParams(location.search).get('speed')) || 1;
     window.Module = {
       canvas,
       tob: {
         canvas,
         stats,
+        speed,
         takeEvents(ptr, capacity) {
           const n = Math.min(events.length, capacity - capacity % 5);
           Module.HEAP32.set(events.slice(0, n), ptr >> 2);
@@ -455,6 +483,7 @@
         },
         screenshot,
         wait,
+        ended: () => endOfGame(lastError || 'The game has ended.'),
       },
       preRun: [() => {
         const FS = Module.FS;
@@ -472,14 +501,17 @@
       print: (text) => console.log(text),
       printErr: (text) => {
         console.warn(text);
-        if (/^toberick: /.test(text)) say(text.replace(/^toberick: /, ''));
+        if (/^toberick: /.test(text)) lastError = text.replace(/^toberick: /, '');
       },
-      onExit: () => endOfGame(message.textContent || 'Thank you for playing.'),
+      onExit: () => endOfGame(lastError || 'The game has ended.'),
       onAbort: (what) => endOfGame('The game stopped: ' + what),
     };
     const script = document.createElement('script');
     script.src = 'toberick.js';
-    script.onerror = () => endOfGame('The game could not be loaded.');
+    script.onerror = () => {
+      startBox.style.display = '';
+      say('The game could not be loaded from this site.');
+    };
     document.body.appendChild(script);
   }
 

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the browser version and plays it in headless Chromium (Debian's chromium,
+# chromium-driver and python3-selenium; nothing is downloaded at test time).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+packages=(emscripten chromium chromium-driver python3-selenium)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+scripts/build-web.sh
+# The headless runner's pictures are the reference the page's pixels are compared with.
+scripts/install-deps.sh
+scripts/build.sh
+TOBERICK_SITE="${BUILD_WEB_DIR:-build-web}/site" TOBERICK_BINARY="${BUILD_DIR:-build}/toberick" \
+  /usr/bin/python3 tests/web/page_test.py

@@ -1,0 +1,410 @@
+#!/usr/bin/env python3
+"""The game's page in headless Chromium, driven through WebDriver as a player would drive it.
+
+Needs TOBERICK_SITE (the built site), TOBERICK_BINARY (the native program, for the headless
+runner's picture) and Debian's chromium, chromium-driver and python3-selenium.
+"""
+import functools
+import http.server
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+SITE = os.environ.get("TOBERICK_SITE", "build-web/site")
+BINARY = os.environ.get("TOBERICK_BINARY", "build/toberick")
+DRIVER = os.environ.get("CHROMEDRIVER", "/usr/bin/chromedriver")
+TITLE = "TOBERICK  Version 1.7"
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    """A static server of folder on a free port of 127.0.0.1; returns (server, base URL)."""
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, "http://127.0.0.1:%d/" % server.server_address[1]
+
+
+def read_png_rgb(path):
+    """The pixels of an 8-bit RGB PNG without interlacing, as a list of 0xRRGGBB rows."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour == 2, "not 8-bit RGB"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = prev[i]
+            c = prev[i - 3] if i >= 3 else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([line[x * 3] << 16 | line[x * 3 + 1] << 8 | line[x * 3 + 2]
+                     for x in range(width)])
+        prev = line
+    return rows
+
+
+class Browser:
+    """One headless Chromium with a fresh profile."""
+
+    def __init__(self, profile):
+        options = webdriver.ChromeOptions()
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")  # Chromium refuses to run as root with it
+        for arg in ("--headless=new", "--disable-background-networking",
+                    "--disable-component-update", "--disable-sync", "--no-first-run",
+                    "--disable-gpu", "--user-data-dir=" + profile, "--window-size=1024,800",
+                    "--autoplay-policy=no-user-gesture-required"):
+            options.add_argument(arg)
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+        self.driver.set_script_timeout(30)
+        self.errors = []
+
+    def quit(self):
+        self.driver.quit()
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def console_errors(self):
+        self.errors += [e["message"] for e in self.driver.get_log("browser")
+                        if e["level"] == "SEVERE"]
+        return self.errors
+
+    def open(self, url, sound=True):
+        self.driver.get(url)
+        if not sound:
+            self.driver.find_element(By.ID, "sound").click()
+        self.driver.find_element(By.ID, "play").click()
+        self.wait_row(25, TITLE, 20)
+
+    def row(self, row):
+        return self.js("return window.Module && Module.calledRun ? "
+                       "Module.UTF8ToString(Module._tob_test_row_text(arguments[0])) : ''", row)
+
+    def wait_row(self, row, text, timeout=20, on_wait=None):
+        end = time.time() + timeout
+        while time.time() < end:
+            shown = self.row(row)
+            if text in shown:
+                return
+            if on_wait:
+                on_wait()
+            time.sleep(0.05)
+        raise AssertionError("row %d never showed %r; it shows %r" % (row, text, shown))
+
+    def keys(self, *keys):
+        for k in keys:
+            ActionChains(self.driver).send_keys(k).perform()
+            time.sleep(0.05)
+
+    def page_to_client(self, x, y):
+        """The page position of the screen's pixel (x, y)."""
+        return self.js("const r = document.getElementById('screen').getBoundingClientRect();"
+                       "return [r.left + (arguments[0] + 0.5) * r.width / 640,"
+                       "        r.top + (arguments[1] + 0.5) * r.height / 350];", x, y)
+
+    def click(self, x, y, right=False):
+        cx, cy = self.page_to_client(x, y)
+        canvas = self.driver.find_element(By.ID, "screen")
+        r = self.js("return document.getElementById('screen').getBoundingClientRect().toJSON()")
+        chain = ActionChains(self.driver).move_to_element_with_offset(
+            canvas, int(cx - r["left"] - r["width"] / 2), int(cy - r["top"] - r["height"] / 2))
+        (chain.context_click() if right else chain.click()).perform()
+
+    def touch(self, points, hold=0.05):
+        """Touches the screen's pixels in points at once, for hold seconds."""
+        tps = [dict(zip(("x", "y"), self.page_to_client(x, y)), id=i)
+               for i, (x, y) in enumerate(points)]
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchStart", "touchPoints": tps})
+        time.sleep(hold)
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchEnd", "touchPoints": []})
+
+    def hint(self):
+        """The centre of the square the game would accept now, or None."""
+        return self.js("const p = Module._malloc(8);"
+                       "const ok = Module._tob_test_hint(p);"
+                       "const xy = [Module.HEAP32[p >> 2], Module.HEAP32[(p >> 2) + 1]];"
+                       "Module._free(p); return ok ? xy : null;")
+
+    def shown_rgb(self):
+        return self.js("const p = Module._tob_test_shown_rgb();"
+                       "return Array.from(new Uint32Array(Module.HEAPU8.buffer, p, 640 * 350));")
+
+    def stats(self):
+        return self.js("return Object.assign({}, toberickPage.stats)")
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.url = serve(SITE)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+
+    def setUp(self):
+        self.profile = tempfile.mkdtemp(prefix="toberick-web-")
+        self.browser = Browser(self.profile)
+
+    def tearDown(self):
+        try:
+            self.assertEqual(self.browser.console_errors(), [], "the console showed errors")
+        finally:
+            self.browser.quit()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def setup_one_player(self, typed=None):
+        """Answers the setup questions for one player, Ann, up to the first turn."""
+        b = self.browser
+        typed = typed or b.keys
+        b.wait_row(24, "Do you want the sound on", 30)
+        typed("n")
+        b.wait_row(24, "Do want to play")
+        typed("s")
+        b.wait_row(24, "surprise locations marked")
+        typed(Keys.ENTER)
+        b.wait_row(24, "Player's name:")
+        typed("ann", Keys.ENTER)
+        b.wait_row(24, "Press the <KEY> for the color")
+        typed("g")
+        b.wait_row(25, "Press the <KEY> for the corner")
+        typed("1")
+        b.wait_row(24, "Player's name:")
+        typed(Keys.ENTER)
+        b.wait_row(24, "May Prince Toberick play too")
+        typed("n")
+        b.wait_row(24, "It's your turn Ann.")
+
+    def test_title_shows_the_headless_runners_pixels(self):
+        work = tempfile.mkdtemp(prefix="toberick-headless-")
+        try:
+            for name in os.listdir(os.path.join(SITE, "data")):
+                shutil.copy(os.path.join(SITE, "data", name), work)
+            script = os.path.join(work, "title.script")
+            with open(script, "w") as f:
+                f.write('wait-row 25 "%s" 10\nscreenshot title.png\n'
+                        'wait-row 24 "Do you want the sound on" 20\nkey Esc\n' % TITLE)
+            subprocess.run([os.path.abspath(BINARY), "--headless", "--script", script,
+                            "--data", work, "--screenshots", work], check=True, timeout=60)
+            expected = read_png_rgb(os.path.join(work, "title.png"))
+        finally:
+            pass
+        self.browser.open(self.url)
+        shown = self.browser.shown_rgb()
+        shutil.rmtree(work, ignore_errors=True)
+        differ = sum(1 for y in range(350) for x in range(640)
+                     if (shown[y * 640 + x] & 0xFFFFFF) != expected[y][x])
+        self.assertEqual(differ, 0, "pixels differ from the headless runner's title")
+        # The picture is letterboxed at 4:3 inside the page.
+        r = self.browser.js("return document.getElementById('screen').getBoundingClientRect()"
+                            ".toJSON()")
+        self.assertAlmostEqual(r["width"] / r["height"], 4 / 3, delta=0.01)
+
+    def test_keys_click_and_right_click_play_a_turn(self):
+        b = self.browser
+        b.open(self.url)
+        self.setup_one_player()
+        b.click(320, 175)  # a click spins
+        b.wait_row(24, "Move marker to nearest matching color and press <SPACE>.")
+        square = b.hint()
+        self.assertIsNotNone(square, "the game names no square to move to")
+        b.click(*square, right=True)  # a right click on the square moves there
+        b.wait_row(24, "It's your turn Ann.")
+        b.keys(Keys.ESCAPE)
+        b.wait_row(5, "Thanks for playing")
+
+    def test_touch_and_the_key_strip_play_a_turn(self):
+        b = self.browser
+        b.open(self.url)
+
+        def strip(*keys):
+            for k in keys:
+                if k == Keys.ENTER:
+                    b.driver.find_element(By.CSS_SELECTOR, '#keys [data-key="Enter"]').click()
+                elif k in ("y", "n"):
+                    b.driver.find_element(By.CSS_SELECTOR, '#keys [data-key="%s"]' % k).click()
+                else:  # what the soft keyboard types into the page's hidden field
+                    b.js("const t = document.getElementById('typing');"
+                         "t.dispatchEvent(new InputEvent('input',"
+                         "  {data: arguments[0], inputType: 'insertText'}));", k)
+                time.sleep(0.05)
+
+        b.js("document.body.classList.add('touch')")  # as on a tablet
+        self.setup_one_player(strip)
+        b.touch([(320, 175)])  # a tap spins
+        b.wait_row(24, "Move marker to nearest matching color and press <SPACE>.")
+        square = b.hint()
+        self.assertIsNotNone(square)
+        b.touch([square], hold=0.8)  # a long press moves
+        b.wait_row(24, "It's your turn Ann.")
+        b.touch([(320, 175)])
+        b.wait_row(24, "Move marker to nearest matching color and press <SPACE>.")
+        b.touch([(300, 175), (340, 175)])  # two fingers: both buttons, the game's Esc
+        b.wait_row(5, "Thanks for playing")
+
+    def test_tones_go_to_web_audio_only_with_sound_on(self):
+        for sound in (True, False):
+            with self.subTest(sound=sound):
+                self.browser.open(self.url, sound=sound)
+                self.browser.wait_row(24, "Do you want the sound on", 30)
+                stats = self.browser.stats()
+                if sound:
+                    self.assertGreater(stats["audibleBlocks"], 10)
+                else:
+                    self.assertEqual(stats["audibleBlocks"], 0)
+                    self.assertEqual(stats["tonesScheduled"], 0)
+
+    def test_an_idle_tab_sleeps(self):
+        b = self.browser
+        b.open(self.url)
+        b.wait_row(24, "Do you want the sound on", 30)
+        b.keys("n")  # the title music stops: from here on the game only waits for a key
+        b.wait_row(24, "Do want to play")
+        time.sleep(1)
+
+        def renderer_ticks():
+            total = 0
+            for pid in os.listdir("/proc"):
+                try:
+                    with open("/proc/%s/cmdline" % pid, "rb") as f:
+                        cmd = f.read()
+                    if b"--type=renderer" in cmd and self.profile.encode() in cmd:
+                        with open("/proc/%s/stat" % pid) as f:
+                            fields = f.read().rsplit(")", 1)[1].split()
+                        total += int(fields[11]) + int(fields[12])
+                except (OSError, IndexError):
+                    pass
+            return total
+
+        t0, w0 = renderer_ticks(), time.time()
+        time.sleep(15)
+        busy = (renderer_ticks() - t0) / os.sysconf("SC_CLK_TCK") / (time.time() - w0)
+        print("idle renderer: %.2f %% of one core" % (busy * 100))
+        self.assertLess(busy, 0.05)
+
+        # Hidden behind another tab, the game wakes about once a second at most.
+        game = b.driver.current_window_handle
+        b.driver.switch_to.new_window("tab")
+        b.driver.switch_to.window(game)
+        hidden = b.js("return document.visibilityState")
+        if hidden != "hidden":
+            self.skipTest("this browser does not hide a background tab")
+        w1 = b.stats()["waits"]
+        time.sleep(5)
+        waits = b.stats()["waits"] - w1
+        self.assertLessEqual(waits, 8, "the hidden game woke %d times in 5 seconds" % waits)
+
+
+class WholeGameTest(unittest.TestCase):
+    """A game won in the page keeps its top-ten line in the browser's storage."""
+
+    def test_a_won_game_is_in_the_top_ten_after_a_reload(self):
+        server, url = serve(SITE)
+        profile = tempfile.mkdtemp(prefix="toberick-web-")
+        b = Browser(profile)
+        try:
+            b.open(url + "index.html?speed=40")
+            answers = [(24, "Do you want the sound on", "n"), (24, "Do want to play", Keys.ENTER),
+                       (24, "surprise locations", Keys.ENTER), (24, "Player's name:", Keys.ENTER),
+                       (24, "May Prince Toberick play too", Keys.ENTER)]
+            for row, text, key in answers:
+                b.wait_row(row, text, 60)
+                b.keys(key)
+
+            def watch():  # whoever watches the prince play closes each surprise window
+                if "Press <SPACE> to continue" in b.row(25):
+                    b.keys(" ")
+            b.wait_row(4, "TOP TEN SCOREBOX", 400, on_wait=watch)
+            b.wait_row(25, "Play again (Y/n)?", 60)
+            b.keys("n")
+            b.wait_row(5, "Thanks for playing", 60)
+            time.sleep(1)
+            self.assertGreater(b.stats()["scoresSaved"], 0)
+            b.driver.refresh()
+            b.driver.find_element(By.ID, "play").click()
+            b.wait_row(25, TITLE, 20)
+            table = b.js("return new TextDecoder('latin1').decode("
+                         "Module.FS.readFile('/data/TOBERICK.TOP'))")
+            self.assertIn("Prince Toberick", table)
+            self.assertEqual(b.console_errors(), [])
+        finally:
+            b.quit()
+            server.shutdown()
+            shutil.rmtree(profile, ignore_errors=True)
+
+
+class BadSiteTest(unittest.TestCase):
+    """A site whose drawing file is missing: the game's own message shows in the page."""
+
+    def test_missing_drawing_file_shows_the_games_message(self):
+        site = tempfile.mkdtemp(prefix="toberick-site-")
+        profile = tempfile.mkdtemp(prefix="toberick-web-")
+        shutil.copytree(SITE, site, dirs_exist_ok=True)
+        os.remove(os.path.join(site, "data", "TOBERICK.DWG"))
+        server, url = serve(site)
+        b = Browser(profile)
+        try:
+            b.driver.get(url)
+            b.driver.find_element(By.ID, "play").click()
+            b.wait_row(20, "< TOBERICK.DWG not found or corrupt! >", 20)
+            end = time.time() + 20
+            while time.time() < end and not b.js("return document.body.classList"
+                                                 ".contains('ended')"):
+                time.sleep(0.2)
+            self.assertTrue(b.js("return document.body.classList.contains('ended')"))
+            self.assertTrue(b.driver.find_element(By.ID, "screen").is_displayed())
+        finally:
+            b.quit()
+            server.shutdown()
+            shutil.rmtree(site, ignore_errors=True)
+            shutil.rmtree(profile, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
