@@ -85,8 +85,7 @@ std::vector<OverlayMark> ShownMarks(const Screen& screen, const Overlay& overlay
   return marks;
 }
 
-void ApplyDisplayColours(const Overlay& overlay, uint32_t* rgb, std::size_t count) {
-  const auto& swaps = overlay.ActiveSwaps();
+void SwapColours(const std::vector<Overlay::ColourSwap>& swaps, uint32_t* rgb, std::size_t count) {
   if (swaps.empty()) return;
   // A picture holds few distinct colours: remember the last one looked up.
   uint32_t last_from = ~0u, last_to = ~0u;

@@ -116,7 +116,12 @@ class Overlay {
 // the host's layers.
 std::vector<OverlayMark> ShownMarks(const Screen& screen, const Overlay& overlay, double now);
 
+// Replaces colours in count pixels of 0xRRGGBB by the swaps given.
+void SwapColours(const std::vector<Overlay::ColourSwap>& swaps, uint32_t* rgb, std::size_t count);
+
 // Replaces the active display colours in an RGB picture of count pixels.
-void ApplyDisplayColours(const Overlay& overlay, uint32_t* rgb, std::size_t count);
+inline void ApplyDisplayColours(const Overlay& overlay, uint32_t* rgb, std::size_t count) {
+  SwapColours(overlay.ActiveSwaps(), rgb, count);
+}
 
 }  // namespace tob

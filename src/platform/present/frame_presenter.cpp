@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/overlay.h"
+
 namespace tob::present {
 
 namespace {
@@ -26,6 +28,12 @@ ScreenRect Difference(const uint32_t* a, const uint32_t* b, const ScreenRect& r)
 
 }  // namespace
 
+void FramePresenter::SetColourSwaps(const std::vector<std::pair<uint32_t, uint32_t>>& swaps) {
+  if (swaps == swaps_) return;
+  swaps_ = swaps;
+  swaps_changed_ = true;
+}
+
 Region FramePresenter::Update(Screen& screen, const PictureExtras& extras, uint32_t* out, int pitch,
                               int out_w, int out_h, bool whole) {
   ScreenRect src = screen.changed();
@@ -46,10 +54,18 @@ Region FramePresenter::Update(Screen& screen, const PictureExtras& extras, uint3
     if (extras.pointer_visible) src.Add(PointerArrowRect(extras.pointer_x, extras.pointer_y));
   }
   shown_extras_ = extras;
+  if (swaps_changed_) whole = true;
+  swaps_changed_ = false;
   if (whole) src = kWholeScreen;
   if (src.empty()) return Region{};
 
   screen.RenderRgbRect(fresh_.data(), kScreenWidth, src, extras.cursor_on);
+  if (!swaps_.empty()) {
+    for (int y = src.y0; y < src.y1; ++y) {
+      SwapColours(swaps_, fresh_.data() + y * kScreenWidth + src.x0,
+                  static_cast<std::size_t>(src.x1 - src.x0));
+    }
+  }
   if (extras.pointer_visible) DrawPointerArrow(fresh_.data(), extras.pointer_x, extras.pointer_y);
   // A rectangle is what may have changed; what did is often much less (a fill over its own
   // colour, a cell printed with what it showed).

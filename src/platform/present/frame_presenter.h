@@ -4,6 +4,7 @@
 // Only that part is turned into colours, compared with what is showing and scaled; a blinking
 // cell costs a few hundred output pixels, not a frame. Shared by every host.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/present/letterbox.h"
@@ -28,6 +29,10 @@ class FramePresenter {
   Region Update(Screen& screen, const PictureExtras& extras, uint32_t* out, int pitch, int out_w,
                 int out_h, bool whole);
 
+  // Display colours (0xRRGGBB pairs, from and to) the picture is shown in; other ones than
+  // before redraw it whole at the next Update.
+  void SetColourSwaps(const std::vector<std::pair<uint32_t, uint32_t>>& swaps);
+
   // Where the 640 x 350 picture lies in the output, from the last Update.
   const Rect& picture() const { return picture_; }
 
@@ -36,6 +41,8 @@ class FramePresenter {
   Rect picture_;
   int out_w_ = -1, out_h_ = -1;
   PictureExtras shown_extras_;
+  std::vector<std::pair<uint32_t, uint32_t>> swaps_;
+  bool swaps_changed_ = false;
   std::vector<uint32_t> shown_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
   std::vector<uint32_t> fresh_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
 };

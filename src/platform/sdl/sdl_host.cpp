@@ -1,12 +1,14 @@
 // The window backend. Everything host-specific about playing in a window lives here: the
-// picture (sharp-bilinear scaling to 4:3, letterboxed), the keys and the mouse, the speaker's
-// sound, and waiting without burning a core.
+// picture (sharp-bilinear scaling to 4:3, letterboxed) with the overlay drawn over it, the keys
+// and the mouse, the host's own keys (help and pause, the aids, the sound level) and the
+// settings they change, the speaker's sound, and waiting without burning a core.
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +21,10 @@
 
 #include "platform/ega.h"
 #include "platform/present/frame_presenter.h"
+#include "platform/present/host_controls.h"
+#include "platform/present/host_settings.h"
 #include "platform/present/letterbox.h"
+#include "platform/present/overlay_raster.h"
 #include "platform/present/tone_synth.h"
 #include "platform/screenshot/screenshot.h"
 #include "platform/sdl/key_translation.h"
@@ -42,8 +47,10 @@ class SdlHost final : public Host {
   ~SdlHost() override;
   bool Open(const SdlOptions& options, std::string& error);
 
+  // While the game is paused its clock stands still, so no wait of the game runs on.
   double Now() override {
-    return static_cast<double>(SDL_GetPerformanceCounter() - start_counter_) / counter_rate_;
+    const Uint64 counter = paused_ ? pause_began_.load() : SDL_GetPerformanceCounter();
+    return static_cast<double>(counter - start_counter_ - paused_counts_) / counter_rate_;
   }
   void Idle(Machine& machine) override;
   void OnTone(const ToneEvent& tone) override;
@@ -54,10 +61,15 @@ class SdlHost final : public Host {
   void RestAudioWhenQuiet();
   void FillAudio(float* out, int n);
   void HandleEvent(const SDL_Event& e, Machine& machine);
+  void PollEvents(Machine& machine);
+  bool HandleHostKey(const SDL_Keysym& k, bool repeat, Machine& machine);
+  void ApplyButtons(Machine& machine);
+  void PauseWithHelp(Machine& machine);
+  void SaveSettings() { settings_file_.Save(settings_); }
   void FollowDriverPosition(Machine& machine);
-  void Present(Machine& machine);
+  void Present(Machine& machine, const std::vector<OverlayMark>& marks);
   present::PictureExtras Extras(Machine& machine);
-  bool PictureChanged(Machine& machine);
+  bool PictureChanged(Machine& machine, const std::vector<OverlayMark>& marks);
   void ToggleFullscreen();
   void SaveScreenshot(Machine& machine);
   void ShowTitleNote(const std::string& note);
@@ -74,6 +86,17 @@ class SdlHost final : public Host {
   std::unique_ptr<present::ToneSynth> synth_;  // none when there is no sound at all
   double audio_time_ = -1;                     // machine time of the next audio sample
   double quiet_since_ = -1;                    // when the open device last fell silent
+  std::atomic<float> gain_{1.0f};              // the player's sound level
+
+  present::SettingsFile settings_file_{{}};
+  present::HostSettings settings_;
+  bool aids_applied_ = false;
+  bool pause_requested_ = false;
+  std::atomic<bool> paused_{false};
+  std::atomic<Uint64> pause_began_{0};
+  std::atomic<Uint64> paused_counts_{0};  // performance-counter counts spent paused
+  std::vector<OverlayMark> shown_marks_;
+  uint64_t shown_overlay_generation_ = ~0ULL;
 
   Uint64 start_counter_ = 0;
   double counter_rate_ = 1;
@@ -85,10 +108,12 @@ class SdlHost final : public Host {
   bool insert_on_ = false;
   uint16_t latched_buttons_ = 0;  // pressed since the program last read the buttons
   uint64_t latch_reads_ = 0;
+  uint16_t swallowed_buttons_ = 0;  // held since they ended a pause: the game never sees them
   bool quit_ = false;
 };
 
 SdlHost::~SdlHost() {
+  SaveSettings();  // the window's size, which changes too often to save at every change
   if (audio_) SDL_CloseAudioDevice(audio_);
   if (frame_) SDL_FreeSurface(frame_);
   if (window_) SDL_DestroyWindow(window_);
@@ -96,6 +121,10 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Open(const SdlOptions& options, std::string& error) {
+  settings_file_ = present::SettingsFile(
+      options.settings_file.empty() ? present::DefaultSettingsPath() : options.settings_file);
+  settings_ = settings_file_.Load();
+  gain_ = present::SoundGain(settings_);
   start_counter_ = SDL_GetPerformanceCounter();
   counter_rate_ = static_cast<double>(SDL_GetPerformanceFrequency());
   // The picture is composed on the processor; handing it to the display directly is cheaper
@@ -118,8 +147,12 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
   SDL_GetDisplayUsableBounds(0, &usable);
   int w = 0, h = 0;
   present::FirstWindowSize(usable.w, usable.h, w, h);
+  if (settings_.window_w > 0 && settings_.window_w <= usable.w && settings_.window_h <= usable.h) {
+    w = settings_.window_w;
+    h = settings_.window_h;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.fullscreen || settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   picture_folder_ = options.picture_folder;
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
@@ -184,6 +217,11 @@ void SdlHost::AudioCallback(void* self, Uint8* stream, int len) {
 }
 
 void SdlHost::FillAudio(float* out, int n) {
+  if (paused_) {
+    // The game's clock stands still; so does its sound.
+    std::fill(out, out + n, 0.0f);
+    return;
+  }
   // Follow the machine's clock: the next sample continues the last buffer, pulled gently
   // towards real time so that the sound neither drifts nor jumps.
   const double now = Now() - kAudioLatency;
@@ -194,12 +232,18 @@ void SdlHost::FillAudio(float* out, int n) {
   }
   synth_->Render(out, n, audio_time_);
   audio_time_ += static_cast<double>(n) / synth_->sample_rate();
+  const float gain = gain_;
+  if (gain != 1.0f) {
+    for (int i = 0; i < n; ++i) out[i] *= gain;
+  }
 }
 
 void SdlHost::ToggleFullscreen() {
   bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   must_present_ = true;
+  settings_.fullscreen = !full;
+  SaveSettings();
 }
 
 // Saves the picture as the player sees it, under a name with the date and time (and a number
@@ -226,6 +270,86 @@ void SdlHost::ShowTitleNote(const std::string& note) {
   title_note_until_ = Now() + kTitleNoteSeconds;
 }
 
+// The F-keys the game never uses belong to the host: help and pause, the aids, the sound.
+bool SdlHost::HandleHostKey(const SDL_Keysym& k, bool repeat, Machine& machine) {
+  if (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) return false;
+  for (auto action :
+       {present::HostAction::kHelp, present::HostAction::kSymbols, present::HostAction::kHint,
+        present::HostAction::kPalette, present::HostAction::kMute, present::HostAction::kVolumeDown,
+        present::HostAction::kVolumeUp}) {
+    const int f = present::HostActionKey(action);
+    if (k.scancode != SDL_SCANCODE_F1 + (f - 1)) continue;
+    // Holding a volume key turns on; holding a switch does not flicker it.
+    const bool volume =
+        action == present::HostAction::kVolumeDown || action == present::HostAction::kVolumeUp;
+    if (repeat && !volume) return true;
+    if (action == present::HostAction::kHelp) {
+      pause_requested_ = true;
+      return true;
+    }
+    present::ApplyHostAction(action, settings_, machine.overlay(), Now());
+    gain_ = present::SoundGain(settings_);
+    SaveSettings();
+    return true;
+  }
+  return false;
+}
+
+void SdlHost::PollEvents(Machine& machine) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e, machine);
+  if (quit_) throw ProgramExit{0};
+  // At once, not at the next pass: the program may read the buttons before it idles again.
+  ApplyButtons(machine);
+  if (pause_requested_) PauseWithHelp(machine);
+}
+
+// A quick click can be pressed and released between two looks of the program at the mouse;
+// the press is held until the program has read the buttons once after it, so it arrives as one
+// whole click, never lost and never twice.
+void SdlHost::ApplyButtons(Machine& machine) {
+  uint16_t down = sdl::DriverButtons(SDL_GetMouseState(nullptr, nullptr));
+  swallowed_buttons_ &= down;
+  down &= static_cast<uint16_t>(~swallowed_buttons_);
+  if (latched_buttons_ && machine.mouse().status_reads() > latch_reads_) latched_buttons_ = 0;
+  machine.mouse().SetHostButtons(down | latched_buttons_);
+}
+
+// The help card, with the game and its clock held until any key or click. The key or click that
+// ends the pause is the host's: the game does not see it.
+void SdlHost::PauseWithHelp(Machine& machine) {
+  pause_requested_ = false;
+  pause_began_ = SDL_GetPerformanceCounter();
+  paused_ = true;
+  machine.overlay().SetLayer(OverlayLayer::kCard, present::HelpCard());
+  must_present_ = true;
+  bool quit = false;
+  for (;;) {
+    if (must_present_ || must_send_) {
+      Present(machine, ShownMarks(machine.screen(), machine.overlay(), Now()));
+    }
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 100)) continue;
+    if (e.type == SDL_QUIT) {
+      quit = true;
+      break;
+    }
+    if (e.type == SDL_WINDOWEVENT) must_present_ = true;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) break;
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+      swallowed_buttons_ |= sdl::DriverButtons(SDL_GetMouseState(nullptr, nullptr));
+      break;
+    }
+  }
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_TEXTINPUT);  // the character of the key that ended the pause
+  machine.overlay().ClearLayer(OverlayLayer::kCard);
+  paused_counts_ += SDL_GetPerformanceCounter() - pause_began_;
+  paused_ = false;
+  must_present_ = true;
+  if (quit) throw ProgramExit{0};
+}
+
 void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
   switch (e.type) {
     case SDL_QUIT:
@@ -236,9 +360,19 @@ void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
       // sent again, which still holds the picture; focus, moves and the pointer crossing the
       // edge change nothing on it.
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+          // Only a size the player gave the window is remembered, never the full screen's.
+          if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+            settings_.window_w = e.window.data1;
+            settings_.window_h = e.window.data2;
+          }
           must_present_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          must_present_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (settings_.pause_on_focus_loss) pause_requested_ = true;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -252,6 +386,7 @@ void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& k = e.key.keysym;
+      if (HandleHostKey(k, e.key.repeat, machine)) break;
       if ((k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER) &&
           (k.mod & KMOD_ALT)) {
         if (!e.key.repeat) ToggleFullscreen();
@@ -330,11 +465,12 @@ present::PictureExtras SdlHost::Extras(Machine& machine) {
   return extras;
 }
 
-bool SdlHost::PictureChanged(Machine& machine) {
+bool SdlHost::PictureChanged(Machine& machine, const std::vector<OverlayMark>& marks) {
   const Screen& s = machine.screen();
   const present::PictureExtras extras = Extras(machine);
   const bool blinking = s.mode() != ScreenMode::kGraphics && s.cursor_visible();
-  return must_present_ || must_send_ || !s.changed().empty() ||
+  return must_present_ || must_send_ || !s.changed().empty() || marks != shown_marks_ ||
+         machine.overlay().generation() != shown_overlay_generation_ ||
          (blinking && extras.cursor_on != shown_extras_.cursor_on) ||
          extras.pointer_visible != shown_extras_.pointer_visible ||
          (extras.pointer_visible && (extras.pointer_x != shown_extras_.pointer_x ||
@@ -343,11 +479,14 @@ bool SdlHost::PictureChanged(Machine& machine) {
 
 // Only the part of the picture that changed is composed and sent: a blinking cursor costs a few
 // hundred pixels a blink, not a frame.
-void SdlHost::Present(Machine& machine) {
+void SdlHost::Present(Machine& machine, const std::vector<OverlayMark>& marks) {
   SDL_Surface* window_surface = SDL_GetWindowSurface(window_);
   if (!window_surface) return;
   const int w = window_surface->w, h = window_surface->h;
-  bool whole = must_present_ || window_surface != drawn_surface_;
+  // Marks that change, and other display colours, are drawn over a whole new picture; marks
+  // that stay are drawn again over the part that changed.
+  presenter_.SetColourSwaps(machine.overlay().ActiveSwaps());
+  bool whole = must_present_ || window_surface != drawn_surface_ || marks != shown_marks_;
   SDL_Surface* target = window_surface;
   if (window_surface->format->format != SDL_PIXELFORMAT_RGB888) {
     if (!frame_ || frame_->w != w || frame_->h != h) {
@@ -363,9 +502,19 @@ void SdlHost::Present(Machine& machine) {
   }
   const present::PictureExtras extras = Extras(machine);
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  const present::Region wrote =
-      presenter_.Update(machine.screen(), extras, static_cast<uint32_t*>(target->pixels),
-                        target->pitch / 4, w, h, whole);
+  uint32_t* pixels = static_cast<uint32_t*>(target->pixels);
+  const int pitch = target->pitch / 4;
+  present::Region wrote = presenter_.Update(machine.screen(), extras, pixels, pitch, w, h, whole);
+  if (!marks.empty() && !wrote.empty()) {
+    const present::Rect& r = presenter_.picture();
+    uint32_t* picture = pixels + static_cast<std::ptrdiff_t>(r.y) * pitch + r.x;
+    present::DrawOverlayMarks(marks, picture, pitch, r.w, r.h);
+    const present::OutputBox b = present::MarksBounds(marks, r.w, r.h);
+    if (!b.empty()) {
+      wrote = {std::min(wrote.x0, r.x + b.x0), std::min(wrote.y0, r.y + b.y0),
+               std::max(wrote.x1, r.x + b.x1), std::max(wrote.y1, r.y + b.y1)};
+    }
+  }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   drawn_surface_ = window_surface;
   if (must_send_) {
@@ -387,30 +536,29 @@ void SdlHost::Present(Machine& machine) {
   must_present_ = false;
   must_send_ = false;
   shown_extras_ = extras;
+  shown_marks_ = marks;
+  shown_overlay_generation_ = machine.overlay().generation();
 }
 
 void SdlHost::Idle(Machine& machine) {
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e, machine);
-  if (quit_) throw ProgramExit{0};
+  if (!aids_applied_) {
+    present::ApplyAids(settings_, machine.overlay());
+    aids_applied_ = true;
+  }
+  PollEvents(machine);
   if (title_note_until_ >= 0 && Now() >= title_note_until_) {
     SDL_SetWindowTitle(window_, kTitle);
     title_note_until_ = -1;
   }
-
-  // A quick click can be pressed and released between two looks of the program at the mouse;
-  // the press is held until the program has read the buttons once after it.
-  const uint16_t down = sdl::DriverButtons(SDL_GetMouseState(nullptr, nullptr));
-  if (latched_buttons_ && machine.mouse().status_reads() > latch_reads_) latched_buttons_ = 0;
-  machine.mouse().SetHostButtons(down | latched_buttons_);
   machine.keyboard().SetShiftFlags(
       sdl::ShiftFlagsFromMods(static_cast<uint16_t>(SDL_GetModState()), insert_on_));
   FollowDriverPosition(machine);
   RestAudioWhenQuiet();
 
-  const bool changed = PictureChanged(machine);
+  const std::vector<OverlayMark> marks = ShownMarks(machine.screen(), machine.overlay(), Now());
+  const bool changed = PictureChanged(machine, marks);
   const double since = Now() - last_present_;
-  if (changed && since >= kFrameSeconds) Present(machine);
+  if (changed && since >= kFrameSeconds) Present(machine, marks);
 
   // Sleep until something can happen: an input event, the clock's next tick (the program sees
   // time only in ticks), the end of what the speaker is playing (the program may be waiting for
@@ -429,10 +577,7 @@ void SdlHost::Idle(Machine& machine) {
   // A millisecond past the deadline, so that the clock has surely moved when we look again.
   int wait_ms = static_cast<int>(std::ceil((deadline - now) * 1000.0)) + 1;
   wait_ms = std::clamp(wait_ms, 1, 100);
-  if (SDL_WaitEventTimeout(nullptr, wait_ms)) {
-    while (SDL_PollEvent(&e)) HandleEvent(e, machine);
-    if (quit_) throw ProgramExit{0};
-  }
+  if (SDL_WaitEventTimeout(nullptr, wait_ms)) PollEvents(machine);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ namespace tob {
 struct SdlOptions {
   bool fullscreen = false;
   std::filesystem::path picture_folder = ".";  // where F12 saves its pictures
+  // Where the window keeps the player's settings; empty: the user's configuration folder.
+  std::filesystem::path settings_file;
 };
 
 // Opens the window and the audio device. Without a display it returns nullptr and puts the

@@ -1,0 +1,180 @@
+#include "platform/present/host_settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace tob::present {
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 4096;  // a settings file is a few lines
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool ParseSwitch(std::string_view v, bool& out) {
+  if (v == "on") return out = true, true;
+  if (v == "off") return out = false, true;
+  return false;
+}
+
+bool ParseInt(std::string_view v, int low, int high, int& out) {
+  if (v.empty() || v.size() > 5) return false;
+  int n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < low || n > high) return false;
+  out = n;
+  return true;
+}
+
+bool ParseSize(std::string_view v, int& w, int& h) {
+  const std::size_t x = v.find('x');
+  if (x == std::string_view::npos) return false;
+  return ParseInt(v.substr(0, x), 320, 16384, w) && ParseInt(v.substr(x + 1), 240, 16384, h);
+}
+
+const char* OnOff(bool b) { return b ? "on" : "off"; }
+
+}  // namespace
+
+std::string FormatSettings(const HostSettings& s) {
+  std::ostringstream out;
+  out << "# TOBERICK: how the game is shown and heard (the game's rules have no settings)\n"
+      << "symbols = " << OnOff(s.symbols) << "\n"
+      << "hint = " << OnOff(s.hint) << "\n"
+      << "palette = " << OnOff(s.palette) << "\n"
+      << "volume = " << s.volume << "\n"
+      << "mute = " << OnOff(s.muted) << "\n"
+      << "fullscreen = " << OnOff(s.fullscreen) << "\n";
+  if (s.window_w > 0 && s.window_h > 0)
+    out << "window = " << s.window_w << "x" << s.window_h << "\n";
+  out << "pause-on-focus-loss = " << OnOff(s.pause_on_focus_loss) << "\n";
+  return out.str();
+}
+
+bool ParseSettings(std::string_view text, HostSettings& out, std::string& reason) {
+  HostSettings s;
+  int line_number = 0;
+  while (!text.empty()) {
+    ++line_number;
+    const std::size_t end = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    const std::size_t eq = line.find('=');
+    const std::string where = "line " + std::to_string(line_number) + ": ";
+    if (eq == std::string_view::npos) {
+      reason = where + "expected NAME = VALUE";
+      return false;
+    }
+    const std::string_view name = Trim(line.substr(0, eq));
+    const std::string_view value = Trim(line.substr(eq + 1));
+    bool ok = false;
+    if (name == "symbols") {
+      ok = ParseSwitch(value, s.symbols);
+    } else if (name == "hint") {
+      ok = ParseSwitch(value, s.hint);
+    } else if (name == "palette") {
+      ok = ParseSwitch(value, s.palette);
+    } else if (name == "volume") {
+      ok = ParseInt(value, 0, 100, s.volume);
+    } else if (name == "mute") {
+      ok = ParseSwitch(value, s.muted);
+    } else if (name == "fullscreen") {
+      ok = ParseSwitch(value, s.fullscreen);
+    } else if (name == "window") {
+      ok = ParseSize(value, s.window_w, s.window_h);
+    } else if (name == "pause-on-focus-loss") {
+      ok = ParseSwitch(value, s.pause_on_focus_loss);
+    } else {
+      reason = where + "unknown setting '" + std::string(name) + "'";
+      return false;
+    }
+    if (!ok) {
+      reason = where + "bad value '" + std::string(value) + "' for " + std::string(name);
+      return false;
+    }
+  }
+  out = s;
+  return true;
+}
+
+std::filesystem::path DefaultSettingsPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "toberick" / "settings";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::filesystem::path(home) / ".config/toberick/settings";
+  return {};
+}
+
+void SettingsFile::Warn(const std::string& line) {
+  if (warnings_) std::fprintf(warnings_, "toberick: %s\n", line.c_str());
+}
+
+HostSettings SettingsFile::Load() {
+  stored_ = HostSettings{};
+  stored_valid_ = false;
+  if (path_.empty()) return stored_;
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) {
+    stored_valid_ = true;  // nothing to rewrite until something changes
+    return stored_;
+  }
+  std::ifstream in(path_, std::ios::binary);
+  std::string text;
+  if (in) {
+    text.resize(kMaxFileBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  std::string reason;
+  if (!in && !in.eof()) {
+    reason = "cannot be read";
+  } else if (text.size() > kMaxFileBytes) {
+    reason = "is too long";
+  } else if (HostSettings s; ParseSettings(text, s, reason)) {
+    stored_ = s;
+    stored_valid_ = true;
+    return stored_;
+  }
+  Warn("ignoring the damaged settings file " + path_.string() + " (" + reason +
+       "); it is rewritten at the next change");
+  return stored_;
+}
+
+void SettingsFile::Save(const HostSettings& settings) {
+  if (path_.empty() || (stored_valid_ && settings == stored_)) return;
+  std::error_code ec;
+  std::filesystem::create_directories(path_.parent_path(), ec);
+  std::filesystem::path temp = path_;
+  temp += ".new";
+  bool ok = false;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << FormatSettings(settings);
+    out.flush();
+    ok = static_cast<bool>(out);
+  }
+  if (ok) {
+    std::filesystem::rename(temp, path_, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    std::filesystem::remove(temp, ec);
+    if (!save_failure_said_) Warn("cannot save the settings in " + path_.string());
+    save_failure_said_ = true;
+    return;
+  }
+  stored_ = settings;
+  stored_valid_ = true;
+}
+
+}  // namespace tob::present

@@ -1,0 +1,72 @@
+// The host's own keys: what each does to the settings, the overlay and the sound.
+#include "platform/present/host_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace tob::present {
+namespace {
+
+std::string NoticeText(const Overlay& overlay) {
+  for (const OverlayMark& m : overlay.layer(OverlayLayer::kNotice)) {
+    if (m.shape == MarkShape::kText) return m.text;
+  }
+  return "";
+}
+
+TEST(HostControls, TheSoundLevelStaysInRangeAndTurningItEndsTheMute) {
+  const struct {
+    int volume;
+    bool muted;
+    HostAction action;
+    int volume_after;
+    bool muted_after;
+    const char* notice;
+  } cases[] = {
+      {100, false, HostAction::kVolumeUp, 100, false, "Sound 100%"},
+      {0, false, HostAction::kVolumeDown, 0, false, "Sound 0%"},
+      {50, false, HostAction::kVolumeDown, 40, false, "Sound 40%"},
+      {50, true, HostAction::kVolumeUp, 60, false, "Sound 60%"},
+      {50, false, HostAction::kMute, 50, true, "Sound off"},
+      {50, true, HostAction::kMute, 50, false, "Sound 50%"},
+  };
+  for (const auto& c : cases) {
+    HostSettings s;
+    s.volume = c.volume;
+    s.muted = c.muted;
+    Overlay overlay;
+    ApplyHostAction(c.action, s, overlay, 10.0);
+    EXPECT_EQ(s.volume, c.volume_after) << c.notice;
+    EXPECT_EQ(s.muted, c.muted_after) << c.notice;
+    EXPECT_EQ(NoticeText(overlay), c.notice);
+    EXPECT_FLOAT_EQ(SoundGain(s), s.muted ? 0.0f : s.volume / 100.0f);
+    EXPECT_TRUE(overlay.LayerShown(OverlayLayer::kNotice, 10.0 + kNoticeSeconds - 0.01));
+    EXPECT_FALSE(overlay.LayerShown(OverlayLayer::kNotice, 10.0 + kNoticeSeconds));
+  }
+}
+
+TEST(HostControls, EachAidHasItsKeyAndHelpChangesNothing) {
+  HostSettings s;
+  Overlay overlay;
+  ApplyHostAction(HostAction::kPalette, s, overlay, 0);
+  EXPECT_TRUE(s.palette);
+  EXPECT_TRUE(overlay.aid(Aid::kPalette));
+  EXPECT_FALSE(overlay.aid(Aid::kSymbols));
+  ApplyHostAction(HostAction::kPalette, s, overlay, 0);
+  EXPECT_FALSE(overlay.aid(Aid::kPalette));
+  const HostSettings before = s;
+  ApplyHostAction(HostAction::kHelp, s, overlay, 0);
+  EXPECT_EQ(s, before);
+  // F1..F7, each once.
+  std::set<int> keys;
+  for (auto a : {HostAction::kHelp, HostAction::kSymbols, HostAction::kHint, HostAction::kPalette,
+                 HostAction::kMute, HostAction::kVolumeDown, HostAction::kVolumeUp}) {
+    keys.insert(HostActionKey(a));
+  }
+  EXPECT_EQ(keys, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+}  // namespace
+}  // namespace tob::present

@@ -1,0 +1,131 @@
+// The host's settings file: what a player chose comes back next time, and a damaged file costs
+// one warning, never the game.
+#include "platform/present/host_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace tob::present {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(TOBERICK_BINARY_DIR) / "settings-test" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    warnings_ = std::tmpfile();
+  }
+  void TearDown() override {
+    std::fclose(warnings_);
+    fs::remove_all(dir_);
+  }
+  std::string Warnings() {
+    std::fflush(warnings_);
+    std::rewind(warnings_);
+    std::string text;
+    for (int c; (c = std::fgetc(warnings_)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+  void Write(const std::string& text) {
+    fs::create_directories(path().parent_path());
+    std::ofstream(path(), std::ios::binary) << text;
+  }
+  std::string Read() {
+    std::ifstream in(path(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path path() const { return dir_ / "toberick" / "settings"; }
+  fs::path dir_;
+  std::FILE* warnings_ = nullptr;
+};
+
+TEST(HostSettings, EveryChoiceSurvivesTheRoundTrip) {
+  HostSettings s;
+  s.symbols = s.hint = s.palette = s.muted = s.fullscreen = s.pause_on_focus_loss = true;
+  s.volume = 30;
+  s.window_w = 1024;
+  s.window_h = 768;
+  HostSettings back;
+  std::string reason;
+  ASSERT_TRUE(ParseSettings(FormatSettings(s), back, reason)) << reason;
+  EXPECT_EQ(back, s);
+  ASSERT_TRUE(ParseSettings(FormatSettings(HostSettings{}), back, reason)) << reason;
+  EXPECT_EQ(back, HostSettings{});
+}
+
+TEST(HostSettings, AnythingButAWholeValidFileIsRefusedWithItsLine) {
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"symbols = on\nvolume = 101\n", "line 2: bad value '101' for volume"},
+      {"volume = -5\n", "line 1: bad value '-5' for volume"},
+      {"hint = yes\n", "line 1: bad value 'yes' for hint"},
+      {"# fine\nwindow = 100x100\n", "line 2: bad value '100x100' for window"},
+      {"window = 1024\n", "line 1: bad value '1024' for window"},
+      {"colour = red\n", "line 1: unknown setting 'colour'"},
+      {"symbols on\n", "line 1: expected NAME = VALUE"},
+      {"volume = 99999999999\n", "line 1: bad value '99999999999' for volume"},
+  };
+  for (const auto& c : cases) {
+    HostSettings out;
+    out.volume = 7;
+    std::string reason;
+    EXPECT_FALSE(ParseSettings(c.text, out, reason)) << c.text;
+    EXPECT_EQ(reason, c.reason) << c.text;
+    EXPECT_EQ(out.volume, 7) << "a refused file changes nothing";
+  }
+}
+
+TEST_F(SettingsFileTest, AMissingFileGivesTheDefaultsQuietlyAndIsWrittenAtTheFirstChange) {
+  SettingsFile file(path(), warnings_);
+  EXPECT_EQ(file.Load(), HostSettings{});
+  file.Save(HostSettings{});
+  EXPECT_FALSE(fs::exists(path())) << "nothing changed, nothing written";
+  HostSettings s;
+  s.symbols = true;
+  s.volume = 40;
+  file.Save(s);
+  EXPECT_EQ(SettingsFile(path(), warnings_).Load(), s);
+  EXPECT_EQ(Warnings(), "");
+  EXPECT_FALSE(fs::exists(path().string() + ".new"));
+}
+
+TEST_F(SettingsFileTest, ADamagedFileIsIgnoredWithOneWarningAndRewrittenAtTheNextChange) {
+  Write("symbols = on\nvolume = loud\n");
+  SettingsFile file(path(), warnings_);
+  EXPECT_EQ(file.Load(), HostSettings{}) << "nothing of a damaged file is trusted";
+  const std::string said = Warnings();
+  EXPECT_NE(said.find("damaged settings file"), std::string::npos) << said;
+  EXPECT_NE(said.find("line 2"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(Read(), "symbols = on\nvolume = loud\n") << "kept until something changes";
+  file.Save(HostSettings{});  // even the defaults replace a damaged file
+  EXPECT_EQ(Read(), FormatSettings(HostSettings{}));
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeSavedIsSaidOnce) {
+  Write("");
+  fs::create_directories(path().string() + ".new/blocker");  // the temporary name is taken
+  SettingsFile file(path(), warnings_);
+  file.Load();
+  HostSettings s;
+  s.hint = true;
+  file.Save(s);
+  s.volume = 50;
+  file.Save(s);
+  const std::string said = Warnings();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(Read(), "");
+}
+
+}  // namespace
+}  // namespace tob::present

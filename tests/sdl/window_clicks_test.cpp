@@ -1,0 +1,171 @@
+// A hundred clicks of no duration through the real window on a virtual display: each one
+// reaches the program as one whole click, none lost and none doubled.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "platform/machine.h"
+#include "platform/sdl/sdl_host.h"
+
+#ifdef TOBERICK_HAVE_XTEST
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+#endif
+
+namespace tob {
+namespace {
+
+#ifdef TOBERICK_HAVE_XTEST
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// An Xvfb of our own on a display number nobody uses; stopped (only it) when done.
+class VirtualDisplay {
+ public:
+  bool Start(std::string& why) {
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < 20 && pid_ <= 0; ++attempt) {
+      const int n = 300 + static_cast<int>(random() % 600);
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+          fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+        continue;
+      }
+      name_ = ":" + std::to_string(n);
+      std::string display = name_;
+      char xvfb[] = "Xvfb";
+      char screen[] = "-screen", zero[] = "0", size[] = "1024x768x24";
+      char nolisten[] = "-nolisten", tcp[] = "tcp";
+      char* argv[] = {xvfb, display.data(), screen, zero, size, nolisten, tcp, nullptr};
+      if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv, environ) != 0) {
+        pid_ = 0;
+        why = "no Xvfb (install xvfb)";
+        return false;
+      }
+    }
+    const auto begin = Clock::now();
+    while (Clock::now() - begin < std::chrono::seconds(10)) {
+      if ((display_ = XOpenDisplay(name_.c_str())) != nullptr) return true;
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        why = "Xvfb ended at once";
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    why = "Xvfb did not start";
+    return false;
+  }
+  ~VirtualDisplay() {
+    if (display_) XCloseDisplay(display_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Display* display() const { return display_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+uint16_t Buttons(Machine& machine) {
+  MouseRegisters r;
+  r.ax = 3;
+  machine.mouse().Int33(r);
+  return r.bx;
+}
+
+TEST(WindowClicks, AHundredClicksOfNoDurationAreAHundredClicks) {
+  VirtualDisplay x;
+  std::string why;
+  if (!x.Start(why)) GTEST_SKIP() << why;
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(x.display(), &event_base, &error_base, &major, &minor)) {
+    GTEST_SKIP() << "the virtual display has no XTEST";
+  }
+  setenv("DISPLAY", x.name().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path config = fs::path(TOBERICK_BINARY_DIR) / "window-clicks-config";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  {
+    std::string error;
+    std::unique_ptr<Host> host = CreateSdlHost(SdlOptions{}, error);
+    ASSERT_TRUE(host) << error;
+    MachineOptions options;
+    options.start_time_of_day = 36000;
+    Machine machine(*host, options);
+    // Let the window appear, then put the pointer on it (it opens in the middle of the screen).
+    for (auto begin = Clock::now(); Clock::now() - begin < std::chrono::milliseconds(500);) {
+      machine.Idle();
+    }
+    XTestFakeMotionEvent(x.display(), -1, 512, 384, 0);
+    XSync(x.display(), False);
+    for (auto begin = Clock::now(); Clock::now() - begin < std::chrono::milliseconds(200);) {
+      machine.Idle();
+    }
+
+    int clicks_seen = 0;
+    bool was_down = Buttons(machine) != 0;
+    ASSERT_FALSE(was_down);
+    for (int click = 1; click <= 100; ++click) {
+      // Pressed and released at once, between two looks of the program at the mouse.
+      XTestFakeButtonEvent(x.display(), 1, True, 0);
+      XTestFakeButtonEvent(x.display(), 1, False, 0);
+      XSync(x.display(), False);
+      const auto begin = Clock::now();
+      bool seen_this = false;
+      while (Clock::now() - begin < std::chrono::milliseconds(500)) {
+        machine.Idle();
+        const bool down = Buttons(machine) != 0;
+        if (down && !was_down) {
+          ++clicks_seen;
+          seen_this = true;
+        }
+        was_down = down;
+        if (seen_this && !down) break;
+      }
+      // Some more looks: a click must not come back as a second one.
+      for (int look = 0; look < 2; ++look) {
+        machine.Idle();
+        const bool down = Buttons(machine) != 0;
+        if (down && !was_down) ++clicks_seen;
+        was_down = down;
+      }
+      ASSERT_EQ(clicks_seen, click) << "click " << click;
+    }
+    EXPECT_EQ(clicks_seen, 100);
+  }
+  unsetenv("DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("XDG_CONFIG_HOME");
+  fs::remove_all(config);
+}
+
+#else
+
+TEST(WindowClicks, AHundredClicksOfNoDurationAreAHundredClicks) {
+  GTEST_SKIP() << "built without the X test extension (libxtst-dev)";
+}
+
+#endif
+
+}  // namespace
+}  // namespace tob
