@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/board_geometry.h"
 #include "game/closest_square.h"
 #include "game/game.h"
 
@@ -22,7 +23,6 @@ constexpr std::array<MarkShape, 6> kShapes = {MarkShape::kCircle,   MarkShape::k
                                               MarkShape::kDiamond,  MarkShape::kStar};
 
 MarkShape ShapeOf(int board_colour) { return kShapes[board_colour - kFirstBoardColour]; }
-bool IsBoardColour(int c) { return c >= kFirstBoardColour && c <= kLastBoardColour; }
 
 // The board colour a marker colour is named after (1 green, 3 purple, 4 blue, 5 red); 0 else.
 int BoardColourOfMarker(int marker) {
@@ -62,9 +62,10 @@ OverlayMark Symbol(int board_colour, int x, int y, int width) {
 
 // A line of text on a black panel, centred on x.
 void AddLabel(std::vector<OverlayMark>& marks, const std::string& text, int centre_x, int y) {
-  const int w = static_cast<int>(text.size()) * kCellWidth;
+  const int w = static_cast<int>(text.size()) * tob::kCellWidth;  // text cells of 8 x 14
   const int left = centre_x - w / 2;
-  marks.push_back({MarkShape::kPanel, left - 3, y - 2, w + 6, kCellHeight + 4, kPanelColour, {}});
+  marks.push_back(
+      {MarkShape::kPanel, left - 3, y - 2, w + 6, tob::kCellHeight + 4, kPanelColour, {}});
   marks.push_back({MarkShape::kText, left, y, 0, 0, kTextColour, text});
 }
 
@@ -73,12 +74,12 @@ void AddLabel(std::vector<OverlayMark>& marks, const std::string& text, int cent
 void ColourSymbols(const Screen& screen, std::vector<OverlayMark>& marks) {
   const int page = screen.shown_page();
   auto at = [&](int x, int y) { return screen.GetPixelOnPage(page, x, y); };
-  for (int j = 0; j < 10; ++j) {
-    for (int i = 0; i < 13; ++i) {
-      const int x = 25 + 40 * i, y = 19 + 31 * j;
+  for (int j = 0; j < kBoardRows; ++j) {
+    for (int i = 0; i < kBoardColumns; ++i) {
+      const int x = CellCentreX(i), y = CellCentreY(j);
       const int centre = at(x, y);
       const int side = at(x - 15, y);
-      if (x == kGoalX && y == kGoalY) {
+      if (IsGoal(x, y)) {
         if (centre == kGoalColour) marks.push_back(Symbol(kGoalColour, x, y, 9));
         continue;
       }

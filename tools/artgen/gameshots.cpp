@@ -1,6 +1,7 @@
 // toberick-gameshots: the README's pictures of a game on the shipped data files
 // (docs/pictures/game-*.png): the title, the setup questions, the first turn, the surprise window
-// of each kind, the winner, the top-ten box and the play-again question. They show the board, so
+// of each kind, the winner, the top-ten box and the play-again question; and the first move with
+// the player's aids (colour symbols, the spun colour's name, the hint) switched on. They show the board, so
 // they are taken again whenever the board changes.
 //
 // Two people, Anna and Ben, play with the prince. A person's move is played as a child would
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "game/assist.h"
 #include "game/board_geometry.h"
 #include "game/closest_square.h"
 #include "game/game.h"
@@ -166,6 +168,15 @@ class Photographer {
       top_ten_ = true;
       Snap("game-top-ten.png");
     }
+    if (!aids_ && screen.ShownRowText(24).find("Move marker to nearest") != std::string::npos) {
+      aids_ = true;
+      Overlay& overlay = m.overlay();
+      overlay.SetAid(Aid::kSymbols, true);
+      overlay.SetAid(Aid::kHint, true);
+      Snap("game-aids.png");
+      overlay.SetAid(Aid::kSymbols, false);
+      overlay.SetAid(Aid::kHint, false);
+    }
     if (m.keyboard().HasKey()) return;
 
     const std::string row25 = screen.ShownRowText(25);
@@ -236,7 +247,7 @@ class Photographer {
   bool playing_ = false, spin_ = false, move_ = false;
   std::deque<int> keys_;
   std::set<int> surprises_;
-  bool first_turn_ = false, winner_ = false, top_ten_ = false;
+  bool first_turn_ = false, winner_ = false, top_ten_ = false, aids_ = false;
   double won_at_ = -1, last_space_ = -1;
   int games_ = 0;
 };
@@ -281,6 +292,7 @@ int main(int argc, char** argv) {
     ScriptRunner runner("setup", std::move(commands), hm.trace_lines, out);
     runner.set_shown_screenshots(true);
     auto game = std::make_unique<game::Game>(hm.machine);
+    game::InstallAssists(*game);
     Photographer photographer(hm, *game, out);
     hm.machine.trace().SetSink([&](const std::string& line) {
       if (!photographer.playing()) hm.trace_lines.push_back(line);
