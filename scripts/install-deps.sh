@@ -6,9 +6,9 @@ set -euo pipefail
 # Building the game on the shipped data files and opening its window.
 play=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
 # The builders of the data files (the font is made from DejaVu Sans), the tests, benchmarks,
-# fuzzers (a second compiler) and the window tests under a virtual display.
+# fuzzers (a second compiler), the lint and the window tests under a virtual display.
 test=(libfreetype-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev clang
-      libclang-rt-14-dev xvfb xauth libxtst-dev sox)
+      libclang-rt-14-dev clang-format clang-tidy xvfb xauth libxtst-dev sox)
 case "${1:-all}" in
   play) packages=("${play[@]}") ;;
   all) packages=("${play[@]}" "${test[@]}") ;;

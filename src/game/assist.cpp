@@ -130,6 +130,7 @@ std::vector<Overlay::ColourSwap> ColourBlindColours() {
       {5, 0x9C3D00},   // red marker
   }};
   std::vector<Overlay::ColourSwap> swaps;
+  swaps.reserve(kSwaps.size());
   for (const Swap& s : kSwaps) swaps.emplace_back(EgaColourToRgb(kGamePalette[s.attribute]), s.rgb);
   return swaps;
 }

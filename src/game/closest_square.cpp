@@ -131,7 +131,8 @@ WalkEnd Walk(const PixelRead& pixel, WalkMemory& memory, int16_t& distance, int1
     return false;
   };
 
-  for (long probes = 0; walkable; ++probes) {
+  // The walk leaves this loop by its breaks; walkable only keeps an isolated start out of it.
+  for (long probes = 0; walkable; ++probes) {  // NOLINT(bugprone-infinite-loop)
     if (probes >= kMaxProbes) {
       end = WalkEnd::kStepLimit;
       break;

@@ -210,12 +210,10 @@ void LineEditor(modules::Utility& util, InputState& input, float sound_level, st
       pos = static_cast<int16_t>(std::max(pos - 1, 1));
     } else if (k == key::kRight) {
       pos = static_cast<int16_t>(std::min(pos + 1, static_cast<int>(max_len)));
-    } else if (IsRejectedControl(k)) {
+    } else if (IsRejectedControl(k) || (k < 32 && ctrl_or_alt)) {
       error = true;
     } else if (k > 255) {
       k = 0;  // other extended keys (Del included, already done) do nothing here
-    } else if (k < 32 && ctrl_or_alt) {
-      error = true;
     }
     if (error) {
       util.BeepTimes(sound_level, 1);

@@ -253,12 +253,10 @@ std::string FieldReader::ReadField() {
   }
   // Consume the separator: a comma, or one line end (CR LF counts as one).
   if (pos_ < data_.size()) {
-    if (data_[pos_] == ',') {
-      ++pos_;
-    } else if (data_[pos_] == '\r') {
+    if (data_[pos_] == '\r') {
       ++pos_;
       if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
-    } else if (data_[pos_] == '\n') {
+    } else if (data_[pos_] == ',' || data_[pos_] == '\n') {
       ++pos_;
     }
   }

@@ -145,7 +145,7 @@ TEST_F(DrawingFileTest, GarbageBytesNeverReadAsAFile) {
       text.push_back(static_cast<char>(state >> 24));
     }
     // Half of the rounds start like a real file, so the garbage reaches the records.
-    if (round % 2 == 0) text = "T\r\n5,2,3,4,\"\",\"\"\r\n" + text;
+    if (round % 2 == 0) text.insert(0, "T\r\n5,2,3,4,\"\",\"\"\r\n");
     DrawingDefaults defaults;
     EXPECT_THROW(ReadWholeDrawingFile(Open(text), defaults), MachineError) << "round " << round;
   }

@@ -83,6 +83,7 @@ TEST_F(ScoreTableFileTest, GamesFinishingTogetherKeepEveryEntry) {
   int go[2];
   ASSERT_EQ(::pipe(go), 0);
   std::vector<pid_t> games;
+  games.reserve(kGames);
   for (int g = 0; g < kGames; ++g) {
     games.push_back(Spawn([&] {
       ::close(go[1]);

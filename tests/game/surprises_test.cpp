@@ -21,13 +21,13 @@ TEST(PlaceSurprises, ThirteenDistinctBoardSquaresNeverTheGoal) {
   for (int game = 0; game < 40; ++game) {
     PlaceSurprises(*rig.game);
     std::set<std::pair<int, int>> squares;
-    for (int k = 1; k <= 13; ++k) {
+    for (int k = 1; k <= kSurpriseCount; ++k) {
       const SurpriseEntry& e = rig.state().Surprise[k];
       ASSERT_TRUE(IsBoardColour(rig.screen().GetPixel(e.X, e.Y))) << k;
       ASSERT_FALSE(e.X == kGoalX && e.Y == kGoalY);
       squares.insert({e.X, e.Y});
     }
-    ASSERT_EQ(squares.size(), 13u);
+    ASSERT_EQ(squares.size(), static_cast<std::size_t>(kSurpriseCount));
   }
   const SurpriseEntry& e = rig.state().Surprise[1];
   EXPECT_EQ(rig.screen().GetPixel(e.X + 5, e.Y), rig.screen().GetPixel(e.X - 15, e.Y))
@@ -40,7 +40,7 @@ TEST(PlaceSurprises, RingsMarkTheSquaresUntilAMarkerPassesOverThem) {
   rig.state().MarkBonus = 10;
   PlaceSurprises(*rig.game);
   Screen& screen = rig.screen();
-  for (int k = 1; k <= 13; ++k) {
+  for (int k = 1; k <= kSurpriseCount; ++k) {
     const SurpriseEntry& e = rig.state().Surprise[k];
     const int own = screen.GetPixel(e.X - 15, e.Y);
     EXPECT_EQ(screen.GetPixel(e.X + 5, e.Y), 0) << "ring of " << k;
@@ -76,12 +76,12 @@ struct SurpriseScene {
     s.CurrentColour = 4;
     s.CursorX = 105, s.CursorY = 112;
     s.MoveDistance = 9;
-    for (int k = 1; k <= 13; ++k) s.Surprise[k] = {0, 0, 0};
+    for (int k = 1; k <= kSurpriseCount; ++k) s.Surprise[k] = {0, 0, 0};
     s.Surprise[code] = {0, 105, 112};
     DrawMarker(*rig.game, 5, 25, 19);
     DrawMarker(*rig.game, 4, 105, 112);
     // A picture for every surprise (four points, plotted as nothing).
-    for (int k = 1; k <= 13; ++k) {
+    for (int k = 1; k <= kSurpriseCount; ++k) {
       s.SurprisePicture[k][0] = {4, 0};
       for (int r = 1; r <= 4; ++r) s.SurprisePicture[k][r] = {int16_t(300 + r), 100};
     }
@@ -97,7 +97,7 @@ TEST(SurpriseSquare, EveryKindGivesItsCreditTuneLinesAndEffect) {
     const char* line2;
     int16_t colour2;
   };
-  const Expect kinds[14] = {
+  const Expect kinds[kSurpriseCount + 1] = {
       {},
       {0, 6, 12, 50, "Your wagon has a broken wheel !", 13, "You must spin RED to fix it.", 12},
       {0, 6, 10, 50, "It's raining !  Too wet outside to play.", 11,
@@ -114,7 +114,7 @@ TEST(SurpriseSquare, EveryKindGivesItsCreditTuneLinesAndEffect) {
       {1, 5, 0, 68, "You have found a lucky penny !", 14, "You've earned an extra turn.", 13},
       {0, 3, 0, 32, "You have disturbed a ghost !", 15, "It has popped you to a new square.", 12},
   };
-  for (int code = 1; code <= 13; ++code) {
+  for (int code = 1; code <= kSurpriseCount; ++code) {
     SCOPED_TRACE(code);
     SurpriseScene scene(code);
     GameRig& rig = scene.rig;
@@ -170,7 +170,7 @@ TEST(SurpriseSquare, TheBrokenSwingAsksForARandomColourNamedAndDrawnInIt) {
 TEST(SurpriseSquare, TheGhostThrowsOntoAFreeBoardSquareWithoutTriggeringIt) {
   for (int n = 0; n < 30; ++n) {
     SCOPED_TRACE(n);
-    SurpriseScene scene(13);
+    SurpriseScene scene(kGhost);
     GameRig& rig = scene.rig;
     rig.machine().random().Seed(static_cast<uint32_t>(n));
     GameState& s = rig.state();
@@ -182,7 +182,7 @@ TEST(SurpriseSquare, TheGhostThrowsOntoAFreeBoardSquareWithoutTriggeringIt) {
     });
     for (int x : {25, 65, 185}) DrawMarker(*rig.game, 5, x, 112);  // three other markers
     DrawMarker(*rig.game, 4, 105, 112);  // Ann, on the ghost's square (2, 3)
-    s.Surprise[13] = {0, 105, 112};
+    s.Surprise[kGhost] = {0, 105, 112};
     s.Surprise[8] = {0, 145, 112};  // a clover on (3, 3), which the ghost may hit
     rig.Feed("wait-row 25 \"Press <SPACE>\"\nkey space\n");
     ASSERT_EQ(rig.Run([&] { SurpriseSquare(*rig.game); }), -1);

@@ -10,6 +10,7 @@
 
 #include "game/board.h"
 #include "game/spinner.h"
+#include "game/surprise_table.h"
 #include "game_rig.h"
 
 namespace tob::game {
@@ -85,7 +86,7 @@ TEST(StartGame, SetsEveryPlayerOutOnTheCleanBoard) {
     EXPECT_EQ(s.players[p].Tries, 0);
   }
   std::set<std::pair<int, int>> squares;
-  for (int k = 1; k <= 13; ++k) squares.insert({s.Surprise[k].X, s.Surprise[k].Y});
+  for (int k = 1; k <= kSurpriseCount; ++k) squares.insert({s.Surprise[k].X, s.Surprise[k].Y});
   EXPECT_EQ(squares.size(), 13u);
   EXPECT_GE(s.Current, 0);
   EXPECT_LE(s.Current, 2);

@@ -47,7 +47,7 @@ class ScriptRunTest : public ::testing::Test {
 };
 
 // A program that shows a text on row 3 after some virtual seconds and then idles for ever.
-std::function<int(Machine&)> ShowsLater(double seconds, std::string text) {
+std::function<int(Machine&)> ShowsLater(double seconds, const std::string& text) {
   return [seconds, text](Machine& m) {
     m.screen().Locate(1, 1);
     m.screen().Print("Hello there");

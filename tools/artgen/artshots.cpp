@@ -12,6 +12,7 @@
 #include "artplot/drawing_library.h"
 #include "artplot/plotter.h"
 #include "fontmini/font_mini.h"
+#include "game/board.h"
 #include "game/game_state.h"
 #include "game/surprise_table.h"
 #include "platform/headless/headless_host.h"
@@ -35,18 +36,23 @@ constexpr std::array<const char*, game::kSurpriseCount> kPictureNames = {
     "clover", "rabbit_foot", "rainbow", "horse_shoe", "penny",  "ghost"};
 
 // The game's own lines for each surprise, from its table; the broken swing with a sample name and
-// the colour GREEN drawn.
-std::vector<Message> Messages() {
+// colour drawn.
+std::vector<Message> Messages(const std::string& finder = "Prince Toberick",
+                              const std::string& colour_name = "GREEN") {
   std::vector<Message> messages;
   for (int code = 1; code <= game::kSurpriseCount; ++code) {
     const game::SurpriseKind& kind = game::SurpriseKindOf(code);
-    const game::SurpriseLines lines = game::LinesOf(kind, "Prince Toberick", "GREEN");
+    const game::SurpriseLines lines = game::LinesOf(kind, finder, colour_name);
     char file[64];
     std::snprintf(file, sizeof file, "surprise_%02d_%s", code,
                   kPictureNames[static_cast<std::size_t>(code - 1)]);
-    const int colour2 = kind.required_colour == game::kRandomColourRequired
-                            ? game::kFirstBoardColour
-                            : kind.colour2;
+    int colour2 = kind.colour2;
+    if (kind.required_colour == game::kRandomColourRequired) {
+      colour2 = game::kFirstBoardColour;
+      for (int c = game::kFirstBoardColour; c <= game::kLastBoardColour; ++c) {
+        if (colour_name == game::BoardColourName(c)) colour2 = c;
+      }
+    }
     messages.push_back({file, lines.line1, kind.colour1, lines.line2, colour2});
   }
   return messages;
@@ -135,9 +141,22 @@ int Run(const std::filesystem::path& data, const std::filesystem::path& out) {
 
 }  // namespace
 
+// code|line 1|colour 1|line 2|colour 2 for each surprise, for the font's picture maker.
+int PrintLines(const std::string& finder, const std::string& colour_name) {
+  int code = 0;
+  for (const Message& m : Messages(finder, colour_name)) {
+    std::printf("%02d|%s|%d|%s|%d\n", ++code, m.line1.c_str(), m.colour1, m.line2.c_str(),
+                m.colour2);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--lines") return PrintLines(argv[2], argv[3]);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: toberick-artshots DATA_FOLDER OUT_FOLDER\n");
+    std::fprintf(stderr,
+                 "usage: toberick-artshots DATA_FOLDER OUT_FOLDER\n"
+                 "       toberick-artshots --lines FINDER COLOUR_NAME\n");
     return 2;
   }
   try {
