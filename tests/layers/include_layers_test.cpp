@@ -37,10 +37,12 @@ const std::map<std::string, std::set<std::string>>& AllowedLayers() {
       {"artplot", {"platform", "mmouse", "modules"}},
       {"fontmini", {"platform", "mmouse", "modules"}},
       {"game", {"platform", "mmouse", "modules", "artplot", "fontmini"}},
+      // Where an installed game finds its data files and keeps its scores.
+      {"install", {"platform"}},
       // The programs: anything.
       {"app",
-       {"platform", "platform/present", "platform/screenshot", "platform/headless",
-        "platform/sdl", "platform/web", "mmouse", "modules", "artplot", "fontmini", "game"}},
+       {"platform", "platform/present", "platform/screenshot", "platform/headless", "platform/sdl",
+        "platform/web", "mmouse", "modules", "artplot", "fontmini", "game", "install"}},
   };
   return kAllowed;
 }
@@ -95,10 +97,10 @@ TEST(IncludeLayers, EveryIncludeBetweenSrcFoldersFollowsTheLayerTable) {
     if (from.empty() || to.empty()) continue;  // reported by the test below
     if (from == to) continue;
     EXPECT_TRUE(AllowedLayers().at(from).count(to) != 0)
-        << "src/" << inc.file.generic_string() << ":" << inc.line << " includes from "
-        << inc.header << "/, but " << from << " may not depend on " << to
-        << ". If the design allows it, add \"" << to << "\" to the row of \"" << from
-        << "\" in " << kTableFile << "; otherwise the code belongs in another folder.";
+        << "src/" << inc.file.generic_string() << ":" << inc.line << " includes from " << inc.header
+        << "/, but " << from << " may not depend on " << to << ". If the design allows it, add \""
+        << to << "\" to the row of \"" << from << "\" in " << kTableFile
+        << "; otherwise the code belongs in another folder.";
   }
 }
 
