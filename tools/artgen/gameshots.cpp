@@ -1,8 +1,8 @@
 // toberick-gameshots: the README's pictures of a game on the shipped data files
 // (docs/pictures/game-*.png): the title, the setup questions, the first turn, the surprise window
 // of each kind, the winner, the top-ten box and the play-again question; and the first move with
-// the player's aids (colour symbols, the spun colour's name, the hint) switched on. They show the board, so
-// they are taken again whenever the board changes.
+// the player's aids (colour symbols, the spun colour's name, the hint) switched on. They show the
+// board, so they are taken again whenever the board changes.
 //
 // Two people, Anna and Ben, play with the prince. A person's move is played as a child would
 // play it: arrow keys along the squares to the nearest square of the spun colour, then Space.
