@@ -1,4 +1,5 @@
 // The game's program: the window by default, or the headless runner for scripts and tests.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -18,7 +19,7 @@ constexpr const char* kVersion = "TOBERICK  Version 1.7";
 void PrintUsage(std::FILE* out) {
   std::fprintf(
       out,
-      "usage: toberick [--data DIR] [--fullscreen] [GAME ARGS...]\n"
+      "usage: toberick [--data DIR] [--fullscreen] [--trace FILE] [GAME ARGS...]\n"
       "       toberick --headless [--script FILE] [--start-time HH:MM:SS] [--date YYYY-MM-DD]\n"
       "                [--mouse none|iret|driver|buttons=N] [--no-palette] [--no-graphics]\n"
       "                [--trace FILE] [--screenshots DIR] [--data DIR] [-- GAME ARGS...]\n"
@@ -38,7 +39,8 @@ void PrintUsage(std::FILE* out) {
       "  --mouse M          no driver, an IRET vector, a driver (default) or one with N buttons\n"
       "  --no-palette       a display without palette registers\n"
       "  --no-graphics      a display without the 640 x 350 graphics mode\n"
-      "  --trace FILE       write every trace line to FILE\n"
+      "  --trace FILE       write every trace line to FILE (in a window too: what the game\n"
+      "                     shows and sounds, as it happens, for measuring tools)\n"
       "  --screenshots DIR  where the script's screenshots go (default: the current folder)\n"
       "\n"
       "GAME ARGS form the game's command line; QUIET among them starts with the sound off.\n"
@@ -202,7 +204,6 @@ int main(int argc, char** argv) {
     } else if (arg == "--trace") {
       if (!value(v)) return UsageError("--trace needs a file");
       run.trace_file = std::string(v);
-      runner_option = arg;
     } else if (arg == "--screenshots") {
       if (!value(v)) return UsageError("--screenshots needs a folder");
       run.screenshot_dir = std::string(v);
@@ -233,9 +234,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "toberick: %s\n", made.hint.c_str());
     return 1;
   }
+  std::FILE* trace = nullptr;
+  if (!run.trace_file.empty()) {
+    trace = std::fopen(run.trace_file.c_str(), "wb");
+    if (!trace) {
+      std::fprintf(stderr, "toberick: cannot write the trace file %s: %s\n",
+                   run.trace_file.string().c_str(), std::strerror(errno));
+      return 2;
+    }
+  }
   try {
     tob::Machine machine(*made.host, run.machine);
-    return RunProgram(machine);
+    if (trace) {
+      // A line at a time, so that a tool watching the file sees each as it happens.
+      machine.trace().SetSink([trace](const std::string& line) {
+        std::fputs(line.c_str(), trace);
+        std::fputc('\n', trace);
+        std::fflush(trace);
+      });
+    }
+    const int status = RunProgram(machine);
+    if (trace) std::fclose(trace);
+    return status;
   } catch (const tob::MachineError& e) {
     std::fprintf(stderr, "toberick: error %d: %s\n", e.code(), e.what());
   } catch (const std::exception& e) {

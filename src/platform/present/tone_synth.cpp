@@ -55,6 +55,12 @@ bool ToneSynth::Quiet() {
 void ToneSynth::Render(float* out, int n, double t0) {
   std::lock_guard<std::mutex> lock(mutex_);
   const double step = 1.0 / rate_;
+  // Silence, and nothing to start within this buffer: no need to go sample by sample.
+  if (gain_ <= 0.0f && (tones_.empty() || tones_.front().start >= t0 + n * step)) {
+    std::fill_n(out, n, 0.0f);
+    played_until_ = t0 + n * step;
+    return;
+  }
   const float ramp = static_cast<float>(step / kRampSeconds);
   for (int i = 0; i < n; ++i) {
     const double t = t0 + i * step;
@@ -93,7 +99,7 @@ void ToneSynth::Render(float* out, int n, double t0) {
     if (phase_ >= 1.0) phase_ -= std::floor(phase_);
     double v = phase_ < 0.5 ? 1.0 : -1.0;
     v += PolyBlep(phase_, dt);
-    v -= PolyBlep(std::fmod(phase_ + 0.5, 1.0), dt);
+    v -= PolyBlep(phase_ < 0.5 ? phase_ + 0.5 : phase_ - 0.5, dt);
     out[i] = static_cast<float>(v) * level_ * gain_;
   }
   played_until_ = t0 + n * step;

@@ -38,7 +38,7 @@ constexpr int kAudioRate = 48000;
 constexpr double kAudioLatency = 0.02;  // seconds between a tone's time and its first sample
 // An open audio device wakes its thread for every buffer, sound or not: after this long in
 // silence it is closed, and the next tone opens it again.
-constexpr double kAudioRestSeconds = 2.0;
+constexpr double kAudioRestSeconds = 1.0;
 constexpr double kTitleNoteSeconds = 2;  // how long the title says where a picture went
 constexpr const char* kTitle = "TOBERICK";
 
@@ -184,7 +184,8 @@ void SdlHost::OpenAudio() {
   want.freq = kAudioRate;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
-  want.samples = 480;  // 10 ms at 48 kHz: low latency, and a whole number of milliseconds
+  // 1024 samples: 21 ms at 48 kHz, little delay and half the wake-ups of 10 ms buffers.
+  want.samples = 1024;
   want.callback = &SdlHost::AudioCallback;
   want.userdata = this;
   // SDL converts when the device wants another format or rate, so the synth keeps its own.
