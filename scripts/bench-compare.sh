@@ -25,24 +25,22 @@ fi
 echo "building the benchmarks of the working tree ..." >&2
 build . "$work/build-now"
 
-run() {  # binary, output csv
-  "$1" --benchmark_filter="$filter" --benchmark_format=csv --benchmark_min_time=0.3 \
-    2>/dev/null >"$2"
+run() {  # binary, output
+  "$1" --benchmark_filter="$filter" --benchmark_color=false --benchmark_min_time=0.3 \
+    2>/dev/null | grep '^BM_' >"$2"
 }
-run "$work/build-$sha/toberick-bench" "$work/before.csv"
-run "$work/build-now/toberick-bench" "$work/after.csv"
+run "$work/build-$sha/toberick-bench" "$work/before.txt"
+run "$work/build-now/toberick-bench" "$work/after.txt"
 
-# name -> real time in milliseconds; the CSV quotes names, which hold no commas.
-awk -F, -v before="$work/before.csv" -v sha="$sha" '
+# Lines of "name  wall-time unit  cpu-time unit  iterations ...": name -> wall time in ms.
+awk -v before="$work/before.txt" -v sha="$sha" '
   function ms(t, unit) {
     return unit == "ns" ? t / 1e6 : unit == "us" ? t / 1e3 : unit == "s" ? t * 1e3 : t
   }
-  FNR == 1 { next }
-  FILENAME == before { gsub(/"/, "", $1); was[$1] = ms($3, $5); next }
+  FILENAME == before { was[$1] = ms($2, $3); next }
   {
-    gsub(/"/, "", $1)
     names[++n] = $1
-    now[$1] = ms($3, $5)
+    now[$1] = ms($2, $3)
   }
   END {
     printf "%-34s %14s %14s %8s\n", "benchmark (wall time, ms)", "before " sha, "now", "speed-up"
@@ -54,4 +52,4 @@ awk -F, -v before="$work/before.csv" -v sha="$sha" '
         printf "%-34s %14s %14.4f\n", k, "-", now[k]
       }
     }
-  }' "$work/before.csv" "$work/after.csv"
+  }' "$work/before.txt" "$work/after.txt"
