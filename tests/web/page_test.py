@@ -117,8 +117,10 @@ class Browser:
         self.driver.get(url)
         if not sound:
             self.driver.find_element(By.ID, "sound").click()
+        pressed = time.time()
         self.driver.find_element(By.ID, "play").click()
         self.wait_row(25, TITLE, 20)
+        self.time_to_title = time.time() - pressed
 
     def row(self, row):
         return self.js("return window.Module && Module.calledRun ? "
@@ -187,6 +189,7 @@ class PageTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.server.shutdown()
+        cls.server.server_close()
 
     def setUp(self):
         self.profile = tempfile.mkdtemp(prefix="toberick-web-")
@@ -236,6 +239,7 @@ class PageTest(unittest.TestCase):
         finally:
             pass
         self.browser.open(self.url)
+        print("title %.2f s after Play" % self.browser.time_to_title)
         shown = self.browser.shown_rgb()
         shutil.rmtree(work, ignore_errors=True)
         differ = sum(1 for y in range(350) for x in range(640)
@@ -328,13 +332,17 @@ class PageTest(unittest.TestCase):
         print("idle renderer: %.2f %% of one core" % (busy * 100))
         self.assertLess(busy, 0.05)
 
-        # Hidden behind another tab, the game wakes about once a second at most.
+        # Hidden behind another tab, the game wakes about once a second at most. Headless
+        # Chromium may keep every tab visible; the page is then told it is hidden, as a browser
+        # tells it.
         game = b.driver.current_window_handle
         b.driver.switch_to.new_window("tab")
         b.driver.switch_to.window(game)
-        hidden = b.js("return document.visibilityState")
-        if hidden != "hidden":
-            self.skipTest("this browser does not hide a background tab")
+        if b.js("return document.visibilityState") != "hidden":
+            b.js("Object.defineProperty(document, 'hidden', {get: () => true});"
+                 "Object.defineProperty(document, 'visibilityState', {get: () => 'hidden'});"
+                 "document.dispatchEvent(new Event('visibilitychange'));")
+        time.sleep(1.5)
         w1 = b.stats()["waits"]
         time.sleep(5)
         waits = b.stats()["waits"] - w1
@@ -376,6 +384,7 @@ class WholeGameTest(unittest.TestCase):
         finally:
             b.quit()
             server.shutdown()
+            server.server_close()
             shutil.rmtree(profile, ignore_errors=True)
 
 
@@ -402,9 +411,15 @@ class BadSiteTest(unittest.TestCase):
         finally:
             b.quit()
             server.shutdown()
+            server.server_close()
             shutil.rmtree(site, ignore_errors=True)
             shutil.rmtree(profile, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    result = unittest.main(verbosity=2, exit=False).result
+    failed = len(result.failures) + len(result.errors)
+    skipped = len(result.skipped)
+    print("web: %d passed, %d failed, %d skipped" % (result.testsRun - failed - skipped, failed,
+                                                     skipped))
+    raise SystemExit(1 if failed or not result.testsRun else 0)

@@ -298,17 +298,15 @@ void WebHost::PumpAudio() {
 void WebHost::KeepScores(Machine& machine) {
   const std::string path = machine.files().Resolve("TOBERICK.TOP").string();
   struct stat now {};
-  const bool exists = ::stat(path.c_str(), &now) == 0;
-  if (!exists) return;
-  if (scores_known_ && now.st_mtime == scores_stat_.st_mtime &&
-      now.st_mtim.tv_nsec == scores_stat_.st_mtim.tv_nsec && now.st_size == scores_stat_.st_size &&
-      now.st_ino == scores_stat_.st_ino) {
-    return;
-  }
+  if (::stat(path.c_str(), &now) != 0) now = {};  // none yet: all zero
+  const bool same = now.st_mtim.tv_sec == scores_stat_.st_mtim.tv_sec &&
+                    now.st_mtim.tv_nsec == scores_stat_.st_mtim.tv_nsec &&
+                    now.st_size == scores_stat_.st_size && now.st_ino == scores_stat_.st_ino;
   const bool first_look = !scores_known_;
   scores_known_ = true;
+  if (same) return;
   scores_stat_ = now;
-  if (!first_look) tob_save_scores(path.c_str());
+  if (!first_look && now.st_ino != 0) tob_save_scores(path.c_str());
 }
 
 void WebHost::SaveScreenshot(Machine& machine) {

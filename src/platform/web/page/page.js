@@ -183,7 +183,9 @@
   };
 
   // ---- The picture -------------------------------------------------------------------------------
-  const screen2d = canvas.getContext('2d', { alpha: false });
+  // A desynchronized canvas goes to the screen without a pass through the page's compositor,
+  // which halves what a blinking cursor costs the tab.
+  const screen2d = canvas.getContext('2d', { alpha: false, desynchronized: true });
   let canvasRect = { x: -1, y: -1, w: 0, h: 0 };
 
   function viewportPixels() {
