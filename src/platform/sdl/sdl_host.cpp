@@ -322,6 +322,8 @@ void SdlHost::PauseWithHelp(Machine& machine) {
   pause_requested_ = false;
   pause_began_ = SDL_GetPerformanceCounter();
   paused_ = true;
+  // A notice still showing would lie over the card, and its time stands still with the clock.
+  machine.overlay().ClearLayer(OverlayLayer::kNotice);
   machine.overlay().SetLayer(OverlayLayer::kCard, present::HelpCard());
   must_present_ = true;
   bool quit = false;
