@@ -263,6 +263,27 @@ class PageTest(unittest.TestCase):
         b.keys(Keys.ESCAPE)
         b.wait_row(5, "Thanks for playing")
 
+    def test_host_keys_draw_over_the_picture_never_into_the_page(self):
+        b = self.browser
+        b.open(self.url)
+        self.setup_one_player()
+        b.keys(Keys.ENTER)
+        b.wait_row(24, "Move marker to nearest matching color and press <SPACE>.")
+        time.sleep(0.3)
+        canvas = "return document.getElementById('screen').toDataURL()"
+        page, picture = b.shown_rgb(), b.js(canvas)
+        b.keys(Keys.F2, Keys.F3)  # colour symbols and the hint
+        time.sleep(0.5)
+        self.assertNotEqual(b.js(canvas), picture, "F2 and F3 showed nothing")
+        self.assertEqual(b.shown_rgb(), page, "the overlay reached the page")
+        b.keys(Keys.F1)  # help: the game and its clock stand still until a key
+        time.sleep(0.5)
+        paused = b.js(canvas)
+        b.keys(Keys.SPACE)
+        time.sleep(0.5)
+        self.assertNotEqual(b.js(canvas), paused, "the help card did not go")
+        b.wait_row(24, "Move marker to nearest matching color and press <SPACE>.")
+
     def test_touch_and_the_key_strip_play_a_turn(self):
         b = self.browser
         b.open(self.url)

@@ -15,6 +15,8 @@
 
 #include "platform/ega.h"
 #include "platform/present/bios_keys.h"
+#include "platform/present/host_controls.h"
+#include "platform/present/host_settings.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/overlay_raster.h"
 #include "platform/present/sharp_scaler.h"
@@ -31,6 +33,7 @@ EM_JS(void, tob_blit, (const void* rgba, int x, int y, int w, int h, int dx, int
 EM_JS(void, tob_pointer_shown, (int shown), { Module.tob.pointerShown(shown); });
 EM_JS(int, tob_audio_rate, (), { return Module.tob.audioRate(); });
 EM_JS(void, tob_page_ended, (), { Module.tob.ended(); });
+EM_JS(void, tob_audio_gain, (double gain), { Module.tob.audioGain(gain); });
 EM_JS(double, tob_clock_speed, (), { return Module.tob.speed || 1; });
 EM_JS(void, tob_audio_play, (const float* samples, int n, double start, double now),
       { Module.tob.audioPlay(samples, n, start, now); });
@@ -72,7 +75,11 @@ class WebHost final : public Host {
     tob_page_ended();
   }
 
-  double Now() override { return (emscripten_get_now() / 1000.0 - start_) * speed_; }
+  // While the game is paused its clock stands still, so no wait of the game runs on.
+  double Now() override {
+    const double real = paused_ ? pause_began_ : emscripten_get_now() / 1000.0;
+    return (real - start_ - paused_seconds_) * speed_;
+  }
   void Idle(Machine& machine) override;
   void OnTone(const ToneEvent& tone) override {
     if (!synth_) return;
@@ -93,6 +100,8 @@ class WebHost final : public Host {
 
  private:
   void TakeEvents(Machine& machine);
+  bool HostKey(present::HostKey key, int bits, Machine& machine);
+  void PauseWithHelp(Machine& machine);
   void Present(Machine& machine);
   bool PictureChanged(Machine& machine, bool cursor_phase);
   void PumpAudio();
@@ -125,6 +134,13 @@ class WebHost final : public Host {
 
   uint8_t page_shift_flags_ = 0;
   bool insert_on_ = false;
+  present::HostSettings settings_;  // the aids and the sound level, for this visit
+  bool pause_requested_ = false;
+  bool paused_ = false;
+  bool pause_ended_ = false;
+  double pause_began_ = 0;
+  double paused_seconds_ = 0;
+  uint16_t swallowed_buttons_ = 0;  // the press that ended a pause, until it is let go
   uint16_t buttons_down_ = 0;
   uint16_t latched_buttons_ = 0;  // pressed since the program last read the buttons
   uint64_t latch_reads_ = 0;
@@ -143,6 +159,11 @@ void WebHost::TakeEvents(Machine& machine) {
         case web::Event::kKey: {
           const auto key = static_cast<present::HostKey>(e[1]);
           const present::KeyMods mods = web::ModsFromBits(e[3]);
+          if (paused_) {
+            pause_ended_ = true;  // the key is the host's: the game does not see it
+            break;
+          }
+          if (HostKey(key, e[3], machine)) break;
           if (key == present::HostKey::kInsert ||
               (key == present::HostKey::kKeypad0 && !mods.num_lock)) {
             insert_on_ = !insert_on_;
@@ -157,6 +178,7 @@ void WebHost::TakeEvents(Machine& machine) {
           break;
         }
         case web::Event::kText:
+          if (paused_) break;
           if (uint8_t c = present::UnicodeToCp437(static_cast<char32_t>(e[1]))) {
             machine.keyboard().PushChar(c);
           }
@@ -174,11 +196,15 @@ void WebHost::TakeEvents(Machine& machine) {
         case web::Event::kButtons: {
           const auto down = static_cast<uint16_t>(e[1] & 7);
           const uint16_t pressed = down & ~buttons_down_;
-          if (pressed) {
+          if (paused_ && pressed) {
+            swallowed_buttons_ |= pressed;
+            pause_ended_ = true;
+          } else if (pressed) {
             latched_buttons_ |= pressed;
             latch_reads_ = machine.mouse().status_reads();
           }
           buttons_down_ = down;
+          swallowed_buttons_ &= down;
           break;
         }
         case web::Event::kResize:
@@ -276,6 +302,48 @@ void WebHost::Present(Machine& machine) {
   shown_pointer_y_ = m.y();
 }
 
+// The F-keys the game never uses belong to the host, as in the window: F1 help and pause, F2
+// symbols, F3 hint, F4 colour-blind colours, F6 and F7 the sound level. (F5 stays the browser's
+// reload; the page's Sound button mutes.)
+bool WebHost::HostKey(present::HostKey key, int bits, Machine& machine) {
+  if (bits & (web::kLeftShift | web::kRightShift | web::kCtrl | web::kLeftAlt | web::kRightAlt)) {
+    return false;
+  }
+  for (auto action : {present::HostAction::kHelp, present::HostAction::kSymbols,
+                      present::HostAction::kHint, present::HostAction::kPalette,
+                      present::HostAction::kVolumeDown, present::HostAction::kVolumeUp}) {
+    const int f = present::HostActionKey(action);
+    if (static_cast<int>(key) != static_cast<int>(present::HostKey::kF1) + f - 1) continue;
+    if (action == present::HostAction::kHelp) {
+      pause_requested_ = true;
+      return true;
+    }
+    present::ApplyHostAction(action, settings_, machine.overlay(), Now());
+    tob_audio_gain(present::SoundGain(settings_));
+    return true;
+  }
+  return false;
+}
+
+// The help card, with the game and its clock held until any key or click.
+void WebHost::PauseWithHelp(Machine& machine) {
+  pause_requested_ = false;
+  pause_began_ = emscripten_get_now() / 1000.0;
+  paused_ = true;
+  pause_ended_ = false;
+  machine.overlay().SetLayer(OverlayLayer::kCard, present::HelpCard());
+  must_present_ = true;
+  while (!pause_ended_) {
+    if (PictureChanged(machine, false)) Present(machine);
+    tob_wait(1000, 0);
+    TakeEvents(machine);
+  }
+  machine.overlay().ClearLayer(OverlayLayer::kCard);
+  paused_seconds_ += emscripten_get_now() / 1000.0 - pause_began_;
+  paused_ = false;
+  must_present_ = true;
+}
+
 // Renders what the speaker plays a little ahead of time and hands it to Web Audio, which plays it
 // at the matching moment of its own clock. Silence is never scheduled.
 void WebHost::PumpAudio() {
@@ -319,11 +387,12 @@ void WebHost::SaveScreenshot(Machine& machine) {
 void WebHost::Idle(Machine& machine) {
   machine_ = &machine;
   TakeEvents(machine);
+  if (pause_requested_) PauseWithHelp(machine);
 
   // A quick click can be pressed and released between two looks of the program at the mouse;
   // the press is held until the program has read the buttons once after it.
   if (latched_buttons_ && machine.mouse().status_reads() > latch_reads_) latched_buttons_ = 0;
-  machine.mouse().SetHostButtons(buttons_down_ | latched_buttons_);
+  machine.mouse().SetHostButtons((buttons_down_ & ~swallowed_buttons_) | latched_buttons_);
   machine.keyboard().SetShiftFlags(page_shift_flags_ |
                                    (insert_on_ ? shiftbit::kInsert : uint8_t{0}));
 

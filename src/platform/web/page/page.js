@@ -173,9 +173,13 @@
         this.sleeper = setTimeout(() => this.sleepIfQuiet(), 500);
       }
     },
+    level: 1,
+    applyGain() {
+      if (this.ctx) this.gain.gain.value = this.on ? this.level : 0;
+    },
     toggle() {
       this.on = !this.on;
-      if (this.ctx) this.gain.gain.value = this.on ? 1 : 0;
+      this.applyGain();
       const b = $('sound');
       b.textContent = this.on ? 'Sound on' : 'Sound off';
       b.setAttribute('aria-pressed', this.on ? 'true' : 'false');
@@ -474,6 +478,7 @@
         pointerShown(shown) { stage.classList.toggle('pointer-hidden', !!shown); },
         audioRate() { return audio.ctx ? audio.ctx.sampleRate : 0; },
         audioPlay(ptr, n, start, now) { audio.play(ptr, n, start, now); },
+        audioGain(gain) { audio.level = gain; audio.applyGain(); },
         saveScores(path) {
           let bytes;
           try {
