@@ -8,6 +8,7 @@
 
 #include "artplot/drawing_library.h"
 #include "artplot/plotter.h"
+#include "game/board_geometry.h"
 #include "game/closest_square.h"
 #include "platform/headless/headless_host.h"
 
@@ -40,12 +41,12 @@ void RunWalks(benchmark::State& state, int16_t start_distance, bool measure) {
   std::string message;
   int cell = 0;
   for (auto _ : state) {
-    int i = cell % 13, j = (cell / 13) % 10;
+    int i = cell % game::kBoardColumns, j = (cell / game::kBoardColumns) % game::kBoardRows;
     int16_t colour = measure ? 1 : static_cast<int16_t>(9 + cell % 6);
     int16_t distance = start_distance;
     int16_t to_x = measure ? 1 : 0, to_y = 0;
-    game::ClosestSquare(screen, memory, distance, colour, static_cast<int16_t>(25 + 40 * i),
-                        static_cast<int16_t>(19 + 31 * j), to_x, to_y, message);
+    game::ClosestSquare(screen, memory, distance, colour, game::CellCentreX(i),
+                        game::CellCentreY(j), to_x, to_y, message);
     benchmark::DoNotOptimize(distance);
     ++cell;
   }
