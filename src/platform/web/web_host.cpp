@@ -331,6 +331,8 @@ void WebHost::PauseWithHelp(Machine& machine) {
   pause_began_ = emscripten_get_now() / 1000.0;
   paused_ = true;
   pause_ended_ = false;
+  // A notice still showing would lie over the card, its time standing still with the clock.
+  machine.overlay().ClearLayer(OverlayLayer::kNotice);
   machine.overlay().SetLayer(OverlayLayer::kCard, present::HelpCard());
   must_present_ = true;
   while (!pause_ended_) {
