@@ -12,6 +12,10 @@ fi
 # Debian's emscripten finds its JavaScript tools there.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 dir=${BUILD_WEB_DIR:-build-web}
-emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} "$@" >/dev/null
+# emcmake tells its configure line; it is shown only when configuring fails.
+if ! out=$(emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} "$@" 2>&1); then
+  echo "$out" >&2
+  exit 1
+fi
 cmake --build "$dir" -j"${JOBS:-$(nproc)}"
 echo "build-web: the page is in $dir/site/"
