@@ -2,30 +2,18 @@
 // other input is a list of 3-byte patches (16-bit offset, byte) applied to a small valid file,
 // so that even an empty corpus soon reaches the character tables and bitmaps. Loading must
 // either succeed or end with a MachineError (FontError for a damaged file); drawing every
-// character of every slot in every direction must stay inside the glyph store and the screen.
+// character of every loaded slot must stay inside the glyph store and the screen. The file is
+// held in memory and the machine kept from input to input: drawing, not the loader, would
+// otherwise take nearly all the time.
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "fontmini/font_mini.h"
 #include "fontmini/ne_writer.h"
 #include "platform/headless/headless_host.h"
 
 namespace {
-
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    auto p =
-        std::filesystem::temp_directory_path() / ("tob-fuzz-font-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  return folder;
-}
 
 // Three small fonts, one with an 11-pixel-wide glyph, so every path of the loader is near.
 const std::vector<uint8_t>& BaseFile() {
@@ -52,24 +40,21 @@ const std::vector<uint8_t>& BaseFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tob;
-  {
-    std::ofstream out(Folder() / "FUZZ.FON", std::ios::binary | std::ios::trunc);
-    if (size >= 2 && data[0] == 'M' && data[1] == 'Z') {
-      out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    } else {
-      std::vector<uint8_t> file = BaseFile();
-      for (size_t i = 0; i + 3 <= size; i += 3) {
-        const size_t at = (data[i] | (data[i + 1] << 8)) % file.size();
-        file[at] = data[i + 2];
-      }
-      out.write(reinterpret_cast<const char*>(file.data()),
-                static_cast<std::streamsize>(file.size()));
+  std::string file;
+  if (size >= 2 && data[0] == 'M' && data[1] == 'Z') {
+    file.assign(reinterpret_cast<const char*>(data), size);
+  } else {
+    const std::vector<uint8_t>& base = BaseFile();
+    file.assign(base.begin(), base.end());
+    for (size_t i = 0; i + 3 <= size; i += 3) {
+      const size_t at = (data[i] | (data[i + 1] << 8)) % file.size();
+      file[at] = static_cast<char>(data[i + 2]);
     }
   }
-  MachineOptions options = HeadlessOptions();
-  options.folder = Folder();
-  HeadlessMachine headless(options);
+  static HeadlessMachine headless;
   Machine& machine = headless.machine;
+  headless.trace_lines.clear();  // kept from input to input, so it must not grow
+  machine.files().AddMemoryFile("FUZZ.FON", std::move(file));
   machine.screen().SetGraphicsMode(0, 0);
 
   fontmini::FontMini font;
@@ -85,15 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  // Slots that did not load draw nothing (one call each shows that); loaded ones draw every
+  // character in a direction the input picks, near an edge so that clipping is exercised.
+  const int16_t direction = static_cast<int16_t>(size > 2 ? data[size - 3] % 4 : 0);
   for (int16_t slot = -1; slot <= 11; ++slot) {
-    for (int16_t direction = 0; direction < 4; ++direction) {
-      font.font_error = fontmini::kFontOk;
-      fontmini::SelectFont(font, slot);
-      fontmini::SetTextDirection(font, direction);
-      fontmini::SetTextColour(font, static_cast<int16_t>(slot * 7));
-      int16_t ox = 0, oy = 0;
-      fontmini::DrawText(machine, font, 320, 175, all, ox, oy);
-    }
+    font.font_error = fontmini::kFontOk;
+    fontmini::SelectFont(font, slot);
+    const bool loaded = font.font_error == fontmini::kFontOk;
+    fontmini::SetTextDirection(font, direction);
+    fontmini::SetTextColour(font, static_cast<int16_t>(slot * 7));
+    int16_t ox = 0, oy = 0;
+    fontmini::DrawText(machine, font, 600, 10, loaded ? all : std::string("A"), ox, oy);
   }
   return 0;
 }

@@ -113,6 +113,7 @@ std::filesystem::path Files::Resolve(std::string_view name) const {
     Fail(kBadFileName, name, "not a plain file name");
   const std::filesystem::path& folder = FolderOf(name);
   std::filesystem::path exact = folder / std::string(name);
+  if (MemoryFile(name)) return exact;
   std::error_code ec;
   if (std::filesystem::exists(exact, ec)) return exact;
   // The game names its files in capitals, as DOS did; a copy unpacked in another case still
@@ -138,10 +139,22 @@ const std::filesystem::path& Files::FolderOf(std::string_view name) const {
 bool Files::Exists(std::string_view name) const {
   std::error_code ec;
   try {
-    return std::filesystem::is_regular_file(Resolve(name), ec);
+    const std::filesystem::path path = Resolve(name);
+    if (MemoryFile(name)) return true;
+    return std::filesystem::is_regular_file(path, ec);
   } catch (const MachineError&) {
     return false;  // a name that cannot be a file of the folder names no file there
   }
+}
+
+void Files::AddMemoryFile(std::string_view name, std::string bytes) {
+  memory_[Upper(name)] = std::make_shared<const std::string>(std::move(bytes));
+}
+
+std::shared_ptr<const std::string> Files::MemoryFile(std::string_view name) const {
+  if (memory_.empty()) return nullptr;
+  auto it = memory_.find(Upper(name));
+  return it == memory_.end() ? nullptr : it->second;
 }
 
 std::string Files::KeepAside(std::string_view name, std::string_view stamp) const {
@@ -182,6 +195,14 @@ std::string Files::KeepAside(std::string_view name, std::string_view stamp) cons
 
 FieldReader::FieldReader(const Files& files, std::string_view name, std::size_t max_bytes) {
   std::filesystem::path path = files.Resolve(name);
+  if (auto memory = files.MemoryFile(name)) {
+    data_.assign(*memory, 0, std::min(max_bytes, memory->size()));
+    std::size_t eof = data_.find(kCtrlZ);
+    if (eof != std::string::npos) data_.resize(eof);
+    open_ = true;
+    TraceFile(files.trace(), "open", std::string(name) + " read");
+    return;
+  }
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (status.type() == std::filesystem::file_type::not_found) {
@@ -408,6 +429,11 @@ FolderLock::~FolderLock() {
 
 BinaryFile::BinaryFile(const Files& files, std::string_view name) {
   std::filesystem::path path = files.Resolve(name);
+  if ((memory_ = files.MemoryFile(name))) {
+    size_ = memory_->size();
+    TraceFile(files.trace(), "open", std::string(name) + " binary");
+    return;
+  }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     TraceFile(files.trace(), "missing", name);
@@ -430,7 +456,12 @@ BinaryFile::~BinaryFile() {
 std::size_t BinaryFile::ReadAt(uint64_t pos, void* buf, std::size_t n) {
   auto* bytes = static_cast<unsigned char*>(buf);
   std::size_t got = 0;
-  if (pos < size_ && ::fseeko(file_, static_cast<off_t>(pos), SEEK_SET) == 0) {
+  if (memory_) {
+    if (pos < size_) {
+      got = static_cast<std::size_t>(std::min<uint64_t>(n, size_ - pos));
+      std::memcpy(bytes, memory_->data() + pos, got);
+    }
+  } else if (pos < size_ && ::fseeko(file_, static_cast<off_t>(pos), SEEK_SET) == 0) {
     got = std::fread(bytes, 1, n, file_);
   }
   if (got < n) std::memset(bytes + got, 0, n - got);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,10 +33,16 @@ class Files {
   // The folder the file name is kept in: folder() unless KeepElsewhere() said otherwise.
   const std::filesystem::path& FolderOf(std::string_view name) const;
 
+  // A file of the folder held in memory: readers find it before any file on disk of that name
+  // (in any letter case). For tools and fuzzing, where the bytes are at hand already.
+  void AddMemoryFile(std::string_view name, std::string bytes);
+  std::shared_ptr<const std::string> MemoryFile(std::string_view name) const;
+
  private:
   std::filesystem::path folder_;
   std::map<std::string, std::filesystem::path> elsewhere_;  // by upper-case name
   Trace* trace_;
+  std::map<std::string, std::shared_ptr<const std::string>> memory_;  // by upper-case name
 };
 
 // Field syntax: a field ends at a comma or a line end (CR LF, LF or CR); blanks before a field
@@ -128,6 +135,7 @@ class BinaryFile {
 
  private:
   std::FILE* file_ = nullptr;
+  std::shared_ptr<const std::string> memory_;  // instead of file_, for a file held in memory
   uint64_t size_ = 0;
 };
 
