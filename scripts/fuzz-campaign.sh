@@ -15,7 +15,7 @@ jobs=${JOBS:-6}
 out=${BUILD_DIR:-build-fuzz}
 
 CC=clang CXX=clang++ BUILD_DIR="$out" scripts/build.sh -DTOBERICK_FUZZ=ON -DTOBERICK_WITH_SDL=OFF \
-  -DBUILD_TESTING=OFF -DTOBERICK_BENCH=OFF
+  -DBUILD_TESTING=OFF -DTOBERICK_BENCH=OFF ${FUZZ_CMAKE_ARGS:-}
 
 if [ $# -gt 0 ]; then
   names=("$@")

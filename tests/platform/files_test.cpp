@@ -182,6 +182,24 @@ TEST_F(FilesTest, ReadsAreCappedAndTextInMemoryReadsTheSame) {
   EXPECT_TRUE(memory.AtEnd());
 }
 
+TEST_F(FilesTest, AFileInMemoryIsReadBeforeOneOnDisk) {
+  Put("T.TXT", "\"disk\"");
+  files.AddMemoryFile("t.txt", "\"memory\",7");
+  EXPECT_TRUE(files.Exists("T.TXT"));
+  FieldReader r(files, "T.TXT");
+  EXPECT_EQ(r.ReadField(), "memory");
+  files.AddMemoryFile("ONLY.BIN", std::string("\x01\x02\x03", 3));
+  EXPECT_TRUE(files.Exists("ONLY.BIN"));
+  BinaryFile b(files, "ONLY.BIN");
+  EXPECT_EQ(b.Size(), 3u);
+  unsigned char buf[4] = {9, 9, 9, 9};
+  EXPECT_EQ(b.ReadAt(1, buf, 4), 2u);
+  EXPECT_EQ(buf[0], 2);
+  EXPECT_EQ(buf[1], 3);
+  EXPECT_EQ(buf[2], 0);  // past the end reads as zeros, as from a file
+  EXPECT_EQ(b.ReadAt(7, buf, 1), 0u);
+}
+
 TEST_F(FilesTest, OpensAndWritesAreTraced) {
   Trace trace;
   std::vector<std::string> lines;
