@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t plan = data[0];
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   tob::FieldReader reader(text);
+  int refused = 0;
   for (int field = 0; field < 4096; ++field) {
     const bool at_end = reader.AtEnd();
     try {
@@ -39,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       if (e.code() != tob::kTypeMismatch) std::abort();
+      // Each refusal is an exception, which costs far more than a field: a few are enough to
+      // show that reading goes on correctly after one.
+      if (++refused > 16) break;
     }
   }
   return 0;
