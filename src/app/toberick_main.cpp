@@ -255,6 +255,8 @@ int main(int argc, char** argv) {
     }
     const int status = RunProgram(machine);
     if (trace) std::fclose(trace);
+    if (status != 0 && !machine.exit_reason().empty())
+      std::fprintf(stderr, "toberick: %s\n", machine.exit_reason().c_str());
     return status;
   } catch (const tob::MachineError& e) {
     std::fprintf(stderr, "toberick: error %d: %s\n", e.code(), e.what());

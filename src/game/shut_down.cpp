@@ -53,6 +53,15 @@ bool PlayersWereEntered(const GameState& s) {
   return !(counting && s.players[s.PlayerCount].PlayerName.empty());
 }
 
+// The error message the screen showed, without its frame, and the error's code.
+std::string ExitReason(const Game& game) {
+  std::string text = game.util.shared.Message;
+  if (text.rfind("< ", 0) == 0) text.erase(0, 2);
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, " >") == 0) text.resize(text.size() - 2);
+  if (text.empty()) text = "the game ended on an error";
+  return text + " (error " + std::to_string(game.state.FileError) + ")";
+}
+
 }  // namespace
 
 void SoftFileError(Game& game, int code) {
@@ -81,6 +90,7 @@ void ShutDown(Game& game) {
     SoftStep(game, [&] { Farewell(game); });
   }
   SoftStep(game, [&] { PlainTextScreen(game); });
+  if (failed) machine.SetExitReason(ExitReason(game));
   throw ProgramExit{failed ? 1 : 0};
 }
 

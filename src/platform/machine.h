@@ -71,6 +71,10 @@ class Machine {
   const Overlay& overlay() const { return overlay_; }
   Host& host() { return host_; }
   const std::string& command_line() const { return command_line_; }
+  // Why the program ended with a failure, in words for the person who started it: the game
+  // shows its error on the screen, which is gone once the program has ended.
+  void SetExitReason(std::string reason) { exit_reason_ = std::move(reason); }
+  const std::string& exit_reason() const { return exit_reason_; }
 
   // See the rule at the top of this file.
   void Idle();
@@ -95,6 +99,7 @@ class Machine {
   Random random_;
   Overlay overlay_;
   std::string command_line_;
+  std::string exit_reason_;
   double period_ = 5;
   double next_due_ = 0;
   bool periodic_enabled_ = false;

@@ -134,6 +134,9 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
     status = 1;
   }
   host.SetIdleHook(nullptr);
+  // An end on an error always says what it was: the screen that showed it is gone.
+  if (status == 1 && !machine.exit_reason().empty())
+    std::fprintf(err, "toberick: %s\n", machine.exit_reason().c_str());
   status = runner.Finish(machine, status);
   if (runner.failed()) std::fprintf(err, "%s\n", runner.failure().c_str());
   if (trace_out.is_open()) {
