@@ -7,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "platform/flood_fill.h"
 #include "platform/screen.h"
 
 namespace tob {
@@ -119,18 +118,20 @@ TEST(ExactPixels, FillsOfNoisyPagesMatchTheirDefinition) {
   }
 }
 
-TEST(ExactPixels, WordWideRowCompareMarksEveryEqualByte) {
-  std::mt19937 rng(3);
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (int n : {0, 1, 7, 8, 9, 15, 16, 640}) {
-    for (int value : {0, 7, 128, 255}) {
-      std::vector<uint8_t> bytes(n + 1), out(n + 1, 9);
-      for (int i = 0; i < n; ++i)
-        bytes[i + 1] = static_cast<uint8_t>(i % 3 == 0 ? value : byte(rng));
-      fill_detail::MarkEqual(bytes.data() + 1, out.data(), n, static_cast<uint8_t>(value));
-      for (int i = 0; i < n; ++i) ASSERT_EQ(out[i], bytes[i + 1] == value) << n << " " << i;
-      ASSERT_EQ(out[n], 9) << "wrote past the end";
-    }
+// Fills number themselves to mark what they filled; after very many the numbers come round
+// again, and a mark left by an old fill must not stop a new one. Rooms filled once, then very
+// many fills elsewhere, then the rooms again: whichever numbers they meet, they must fill.
+TEST(ExactPixels, FillsStillFillAfterTheirNumbersComeRound) {
+  Screen screen;
+  screen.SetGraphicsMode(0, 0);
+  screen.Box(10, 10, 12, 12, 7);  // a one-pixel room at (11, 11)
+  for (int r = 0; r < 8; ++r) screen.Box(20 + 20 * r, 20, 30 + 20 * r, 30, 7);
+  for (int r = 0; r < 8; ++r) screen.FloodFill(25 + 20 * r, 25, 4, 7);
+  for (int k = 0; k < 65536 - 8; ++k) screen.FloodFill(11, 11, 1 + k % 2, 7);
+  for (int r = 0; r < 8; ++r) {
+    screen.FloodFill(25 + 20 * r, 25, 5, 7);
+    EXPECT_EQ(screen.GetPixel(21 + 20 * r, 21), 5) << "room " << r;
+    EXPECT_EQ(screen.GetPixel(29 + 20 * r, 29), 5) << "room " << r;
   }
 }
 
