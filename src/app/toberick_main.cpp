@@ -245,16 +245,25 @@ int main(int argc, char** argv) {
   }
   try {
     tob::Machine machine(*made.host, run.machine);
+    int trace_errno = 0;  // set when a trace line could not be written: the run ends then
     if (trace) {
       // A line at a time, so that a tool watching the file sees each as it happens.
-      machine.trace().SetSink([trace](const std::string& line) {
-        std::fputs(line.c_str(), trace);
-        std::fputc('\n', trace);
-        std::fflush(trace);
+      machine.trace().SetSink([trace, &trace_errno](const std::string& line) {
+        if (trace_errno != 0) return;
+        if (std::fputs(line.c_str(), trace) < 0 || std::fputc('\n', trace) == EOF ||
+            std::fflush(trace) != 0) {
+          trace_errno = errno != 0 ? errno : EIO;
+          throw tob::ProgramExit{1};
+        }
       });
     }
-    const int status = RunProgram(machine);
-    if (trace) std::fclose(trace);
+    int status = RunProgram(machine);
+    if (trace && std::fclose(trace) != 0 && trace_errno == 0) trace_errno = errno;
+    if (trace_errno != 0) {
+      std::fprintf(stderr, "toberick: writing the trace file %s failed: %s\n",
+                   run.trace_file.string().c_str(), std::strerror(trace_errno));
+      status = 1;
+    }
     if (status != 0 && !machine.exit_reason().empty())
       std::fprintf(stderr, "toberick: %s\n", machine.exit_reason().c_str());
     return status;
