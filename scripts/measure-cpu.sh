@@ -2,7 +2,7 @@
 # Plays the game in a window under Xvfb, driven with xdotool, and reports the processor time it
 # uses while it waits at each prompt a player meets: the sound question, the name field, the
 # spin prompt, the move prompt (a game of one player and the prince), then the surprise window
-# and "Play again" (a game of the prince alone, which meets a surprise on its way). Last, the
+# and "Play again" (games of the prince alone, played again until one meets a surprise). Last, the
 # memory it holds full screen on a 3840 x 2160 display. Fails when a prompt takes more than
 # 0.3 % of one core or the full-screen game more than 40 MB.
 # Usage: scripts/measure-cpu.sh [TOBERICK_BINARY] [DATA_DIR]
@@ -51,7 +51,7 @@ start_game() {  # extra options
 }
 # Waits until the game has shown a text (a line of its trace), at most $2 seconds.
 wait_for() {
-  local limit=$((${2:-60} * 5))
+  local i limit=$((${2:-60} * 5))
   for ((i = 0; i < limit; ++i)); do
     grep -qF -- "$1" "$work/trace" && return 0
     kill -0 "$game" 2>/dev/null || break
@@ -62,6 +62,7 @@ wait_for() {
 }
 # Waits until the game has shown a text $2 times.
 wait_count() {
+  local i
   for ((i = 0; i < 300; ++i)); do
     [ "$(grep -cF -- "$1" "$work/trace" || true)" -ge "$2" ] && return 0
     sleep 0.2
@@ -139,12 +140,13 @@ wait_for "Player's name:"
 key Return
 wait_for "May Prince Toberick play too"
 key Return
-spaces=0
-measured_surprise=0
-for ((i = 0; i < 1500 * 5; ++i)); do
-  grep -qF "Play again" "$work/trace" && break
+# A game may end without a surprise: then "Play again" is measured and answered yes, and the
+# prince plays on until one comes.
+spaces=0 agains=0 measured_surprise=0 measured_again=0
+for ((n = 0; n < 1500 * 5; ++n)); do
   kill -0 "$game" 2>/dev/null || break
   shown=$(grep -cF "Press <SPACE> to continue" "$work/trace" || true)
+  asked=$(grep -cF "Play again" "$work/trace" || true)
   if [ "$shown" -gt "$spaces" ]; then
     if [ "$measured_surprise" -eq 0 ]; then
       measure "surprise window"
@@ -153,12 +155,19 @@ for ((i = 0; i < 1500 * 5; ++i)); do
     sleep 1
     key space
     spaces=$shown
+  elif [ "$asked" -gt "$agains" ]; then
+    if [ "$measured_again" -eq 0 ]; then
+      measure "play again"
+      measured_again=1
+    fi
+    [ "$measured_surprise" -eq 1 ] && break
+    key y
+    agains=$asked
   fi
   sleep 0.2
 done
 [ "$measured_surprise" -eq 1 ] || { echo "measure-cpu: the prince met no surprise" >&2; exit 1; }
-wait_for "Play again" 5
-measure "play again"
+[ "$measured_again" -eq 1 ] || { echo "measure-cpu: the prince never finished a game" >&2; exit 1; }
 stop_game
 stop_display
 
