@@ -155,6 +155,7 @@ for ((n = 0; n < 1500 * 5; ++n)); do
     sleep 1
     key space
     spaces=$shown
+    [ "$measured_again" -eq 1 ] && break
   elif [ "$asked" -gt "$agains" ]; then
     if [ "$measured_again" -eq 0 ]; then
       measure "play again"
