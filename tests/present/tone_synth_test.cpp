@@ -76,6 +76,24 @@ TEST(ToneSynth, ALateToneMovesPastWhatIsPlayedKeepingItsLengthAndItsFollowers) {
   EXPECT_NEAR(tones[1].start, 0.25, 0.001);
 }
 
+TEST(ToneSynth, ToneInAStretchTheDeviceSkippedStillSoundsWhole) {
+  ToneSynth synth(kRate);
+  synth.Add({0.02, 2000.0, 0.02, 0.0});  // meant for a stretch the device will skip
+  synth.Add({0.30, 1500.0, 0.01, 0.0});  // after the skip: keeps its time
+  std::vector<float> pcm(static_cast<std::size_t>(0.31 * kRate));
+  const int first = kRate / 100;
+  synth.Render(pcm.data(), first, 0.0);  // 0.00 .. 0.01, silence
+  // The device was late and its clock caught up: the next buffer starts at 0.10.
+  synth.Render(pcm.data() + first, static_cast<int>(pcm.size()) - first, 0.10);
+  auto tones = test::FindTones(pcm, kRate);
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_NEAR(tones[0].hz, 2000.0, 20.0);
+  EXPECT_NEAR(tones[0].start, 0.01, 0.001);  // at once, in the samples after the jump
+  EXPECT_NEAR(tones[0].seconds, 0.02, 0.004);
+  EXPECT_NEAR(tones[1].hz, 1500.0, 15.0);
+  EXPECT_NEAR(tones[1].start, 0.01 + (0.30 - 0.10), 0.001);
+}
+
 TEST(ToneSynth, AStopEndsTheSoundAndForgetsWhatWasQueued) {
   ToneSynth synth(kRate);
   synth.Add({0.0, 1000.0, 0.1, 0.0});

@@ -47,6 +47,21 @@ void ToneSynth::Clear() {
   queued_end_ = -1e300;
 }
 
+void ToneSynth::MoveTonesOutOfSkippedStretch(double t0) {
+  // The device's clock jumped ahead of what was played (it fell behind and caught up): a tone
+  // meant for the stretch it skipped was never heard, so it moves to the first moment now
+  // played, keeping its length, and the ones after it follow, as a late tone does in Add. A
+  // tone that had begun before the jump keeps its time.
+  double next = t0;
+  for (ToneEvent& tone : tones_) {
+    if (tone.start < played_until_) continue;
+    if (tone.start >= next) break;
+    tone.start = next;
+    next = tone.start + tone.sound_seconds + tone.silent_seconds;
+  }
+  queued_end_ = std::max(queued_end_, next);
+}
+
 bool ToneSynth::Quiet() {
   std::lock_guard<std::mutex> lock(mutex_);
   return tones_.empty() && gain_ <= 0.0f;
@@ -55,6 +70,7 @@ bool ToneSynth::Quiet() {
 void ToneSynth::Render(float* out, int n, double t0) {
   std::lock_guard<std::mutex> lock(mutex_);
   const double step = 1.0 / rate_;
+  if (t0 > played_until_) MoveTonesOutOfSkippedStretch(t0);
   // Silence, and nothing to start within this buffer: no need to go sample by sample.
   if (gain_ <= 0.0f && (tones_.empty() || tones_.front().start >= t0 + n * step)) {
     std::fill_n(out, n, 0.0f);

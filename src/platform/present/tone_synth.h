@@ -27,6 +27,8 @@ class ToneSynth {
   int sample_rate() const { return rate_; }
 
  private:
+  void MoveTonesOutOfSkippedStretch(double t0);
+
   std::mutex mutex_;
   std::deque<ToneEvent> tones_;
   int rate_;
