@@ -19,6 +19,9 @@ class TempFolder {
   }
   ~TempFolder() {
     std::error_code ignored;
+    // A test may have taken its own rights away (a read-only folder): give them back to remove it.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
   TempFolder(const TempFolder&) = delete;

@@ -18,26 +18,14 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "temp_folder.h"
 
 namespace tob::game {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-  TempFolder() {
-    std::random_device rd;
-    path = fs::temp_directory_path() /
-           ("toberick-scores-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
+using test::TempFolder;
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -69,8 +57,8 @@ int Wait(pid_t pid) {
 
 class ScoreTableFileTest : public ::testing::Test {
  protected:
-  ScoreTableFileTest() : files(folder.path), file(files, "TOBERICK.TOP") {}
-  fs::path Table() const { return folder.path / "TOBERICK.TOP"; }
+  ScoreTableFileTest() : files(folder.path()), file(files, "TOBERICK.TOP") {}
+  fs::path Table() const { return folder.path() / "TOBERICK.TOP"; }
 
   TempFolder folder;
   Files files;
@@ -145,12 +133,12 @@ TEST_F(ScoreTableFileTest, AProgramKilledWhileSavingLeavesAWholeTable) {
     EXPECT_GE(k, k_seen);
     EXPECT_EQ(Slurp(Table()), TableAfter(k)) << "round " << round;
     k_seen = k;
-    leftovers += fs::exists(folder.path / "TOBERICK.TOP.new");
+    leftovers += fs::exists(folder.path() / "TOBERICK.TOP.new");
   }
   EXPECT_GT(k_seen, 0);
 
   // Whatever a killed program left behind, the next save goes through and nothing is kept aside.
-  std::ofstream(folder.path / "TOBERICK.TOP.new") << "half a tab";
+  std::ofstream(folder.path() / "TOBERICK.TOP.new") << "half a tab";
   TopEntries entries{};
   ASSERT_EQ(file.Read(entries), 0);
   entries[0] = Entry("Next", static_cast<float>(k_seen + 1));
@@ -158,7 +146,7 @@ TEST_F(ScoreTableFileTest, AProgramKilledWhileSavingLeavesAWholeTable) {
   EXPECT_EQ(saved.error, 0);
   EXPECT_EQ(saved.kept_as, "");
   EXPECT_EQ(Slurp(Table()).substr(0, 6), "\"Next\"");
-  EXPECT_FALSE(fs::exists(folder.path / "TOBERICK.TOP.new"));
+  EXPECT_FALSE(fs::exists(folder.path() / "TOBERICK.TOP.new"));
   RecordProperty("leftover_temporary_files", leftovers);
 }
 
@@ -176,7 +164,7 @@ TEST_F(ScoreTableFileTest, AFullDiskKeepsTheOldTable) {
   });
   EXPECT_NE(Wait(child), 0);
   EXPECT_EQ(Slurp(Table()), old);
-  EXPECT_FALSE(fs::exists(folder.path / "TOBERICK.TOP.new"));
+  EXPECT_FALSE(fs::exists(folder.path() / "TOBERICK.TOP.new"));
 }
 
 TEST_F(ScoreTableFileTest, AFolderOrFileTheGameMayNotUseKeepsTheTable) {
@@ -192,12 +180,12 @@ TEST_F(ScoreTableFileTest, AFolderOrFileTheGameMayNotUseKeepsTheTable) {
   const ScoreSave saved = file.Save(entries, "x");
   EXPECT_EQ(saved.error, 0);
   ASSERT_EQ(saved.kept_as, "TOBERICK-x.TOP");
-  fs::permissions(folder.path / saved.kept_as, fs::perms::owner_read);
-  EXPECT_EQ(Slurp(folder.path / saved.kept_as), old);
+  fs::permissions(folder.path() / saved.kept_as, fs::perms::owner_read);
+  EXPECT_EQ(Slurp(folder.path() / saved.kept_as), old);
 
   // A read-only folder: the table in place stays as it is and the save says why.
   const std::string now = Slurp(Table());
-  fs::permissions(folder.path, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
   entries[0] = Entry("Blocked", 50);
   EXPECT_EQ(file.Save(entries, "y").error, kPermissionDenied);
   EXPECT_EQ(Slurp(Table()), now);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "modules/utility_fixture.h"
+#include "temp_folder.h"
 
 namespace tob::game {
 namespace {
@@ -29,19 +30,7 @@ std::string TableWithScores(std::initializer_list<int> scores) {
   return out;
 }
 
-struct TempFolder {
-  TempFolder() {
-    std::random_device rd;
-    path =
-        fs::temp_directory_path() / ("toberick-top-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
+using test::TempFolder;
 
 MachineOptions OptionsIn(const fs::path& folder) {
   MachineOptions options = HeadlessOptions();
@@ -52,7 +41,7 @@ MachineOptions OptionsIn(const fs::path& folder) {
 
 class TopTenTest : public ::testing::Test {
  protected:
-  TopTenTest() : f(OptionsIn(folder.path)) { f.screen().SetGraphicsMode(0, 0); }
+  TopTenTest() : f(OptionsIn(folder.path())) { f.screen().SetGraphicsMode(0, 0); }
 
   // One won game: returns the name as the box leaves it.
   std::string Box(std::string name, float players, int16_t score, KeyScript keys = {}) {
@@ -62,7 +51,7 @@ class TopTenTest : public ::testing::Test {
     return name;
   }
 
-  fs::path File() const { return folder.path / "TOBERICK.TOP"; }
+  fs::path File() const { return folder.path() / "TOBERICK.TOP"; }
   std::string FileText() const {
     std::ifstream in(File(), std::ios::binary);
     std::stringstream ss;
@@ -312,7 +301,7 @@ TEST_F(TopTenTest, AFailedWriteKeepsTheOldTable) {
   const std::string file = TableWithScores({100, 90, 80, 70, 60, 50, 40, 30, 20, 10});
   WriteFile(file);
   // Something in the way of the temporary file: the new table cannot be written.
-  fs::create_directory(folder.path / "TOBERICK.TOP.new");
+  fs::create_directory(folder.path() / "TOBERICK.TOP.new");
   Box("Anna", 1, 95);
   EXPECT_NE(table.TopError, 0);
   EXPECT_EQ(FileText(), file);
@@ -347,14 +336,14 @@ TEST_F(TopTenTest, ATableNotReadWholeIsKeptAsideAndSaidOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const fs::path& p : KeptAside(folder.path)) fs::remove(p);
+    for (const fs::path& p : KeptAside(folder.path())) fs::remove(p);
     table = TopTenTable{};
     run_best = 0;
     f.hm.trace_lines.clear();
     f.seen_ = 0;
     WriteFile(c.file);
     Box("New", 1, 7);
-    const std::vector<fs::path> kept = KeptAside(folder.path);
+    const std::vector<fs::path> kept = KeptAside(folder.path());
     ASSERT_EQ(kept.size(), 1u);
     std::ifstream in(kept[0], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.file);
@@ -367,7 +356,7 @@ TEST_F(TopTenTest, ATableNotReadWholeIsKeptAsideAndSaidOnce) {
   f.hm.trace_lines.clear();
   run_best = 0;
   Box("Next", 1, 95);
-  EXPECT_EQ(KeptAside(folder.path).size(), 1u);
+  EXPECT_EQ(KeptAside(folder.path()).size(), 1u);
   EXPECT_FALSE(f.hm.TraceContains("Old scores unreadable"));
 }
 
@@ -378,7 +367,7 @@ TEST_F(TopTenTest, ASecondDamagedTableIsKeptBesideTheFirst) {
   table.TopError = 0;
   run_best = 0;
   Box("B", 1, 20);
-  const std::vector<fs::path> kept = KeptAside(folder.path);
+  const std::vector<fs::path> kept = KeptAside(folder.path());
   ASSERT_EQ(kept.size(), 2u);  // same minute: the second gets a "-2"
   EXPECT_EQ(FileText().substr(0, 18), "\"B\",20,1,\"15JUN90\"");
 }
@@ -386,22 +375,22 @@ TEST_F(TopTenTest, ASecondDamagedTableIsKeptBesideTheFirst) {
 TEST_F(TopTenTest, AFailedSaveIsSaidOnceAndTheOldTableStays) {
   const std::string file = TableWithScores({100, 90, 80, 70, 60, 50, 40, 30, 20, 10});
   WriteFile(file);
-  fs::create_directory(folder.path / "TOBERICK.TOP.new");
+  fs::create_directory(folder.path() / "TOBERICK.TOP.new");
   Box("Anna", 1, 95);
   EXPECT_TRUE(Flashed("< TOBERICK.TOP cannot be written here: it keeps the old scores >"));
   f.hm.trace_lines.clear();
   Box("Ben", 1, 96);
   EXPECT_FALSE(f.hm.TraceContains("cannot be written"));
   EXPECT_EQ(FileText(), file);
-  EXPECT_TRUE(KeptAside(folder.path).empty());
+  EXPECT_TRUE(KeptAside(folder.path()).empty());
 }
 
 TEST_F(TopTenTest, TheTableLivesInTheFolderGiven) {
   TempFolder scores;
-  table.TopFolder = scores.path;
+  table.TopFolder = scores.path();
   Box("Anna", 1, 40);
   EXPECT_FALSE(fs::exists(File()));
-  EXPECT_TRUE(fs::exists(scores.path / "TOBERICK.TOP"));
+  EXPECT_TRUE(fs::exists(scores.path() / "TOBERICK.TOP"));
 }
 
 }  // namespace
