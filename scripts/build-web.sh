@@ -3,12 +3,7 @@
 # HTML, JavaScript, WebAssembly and the data files that any web server can serve.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! command -v emcmake >/dev/null; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends emscripten cmake make
-fi
+scripts/install-deps.sh web
 # Debian's emscripten finds its JavaScript tools there.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 dir=${BUILD_WEB_DIR:-build-web}

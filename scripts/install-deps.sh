@@ -2,6 +2,8 @@
 # Installs on Debian 12 (as root or through sudo) what the build needs.
 #   scripts/install-deps.sh          everything: building, playing, testing, benchmarks, fuzzers
 #   scripts/install-deps.sh play     only what building and running the game needs
+#   scripts/install-deps.sh web      what building the browser version needs
+#   scripts/install-deps.sh web-test that, and what testing it in headless Chromium needs
 set -euo pipefail
 # Building the game on the shipped data files and opening its window.
 play=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
@@ -9,10 +11,16 @@ play=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
 # fuzzers (a second compiler), the lint and the window tests under a virtual display.
 test=(libfreetype-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev clang
       libclang-rt-14-dev clang-format clang-tidy xvfb xauth libxtst-dev sox)
+# The browser version (Emscripten), and Chromium driven by Selenium for its tests: nothing is
+# downloaded at test time.
+web=(emscripten cmake make)
+web_test=(chromium chromium-driver python3-selenium)
 case "${1:-all}" in
   play) packages=("${play[@]}") ;;
+  web) packages=("${web[@]}") ;;
+  web-test) packages=("${web[@]}" "${web_test[@]}") ;;
   all) packages=("${play[@]}" "${test[@]}") ;;
-  *) echo "usage: $0 [play|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|web|web-test|all]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -3,17 +3,7 @@
 # chromium-driver and python3-selenium; nothing is downloaded at test time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=(emscripten chromium chromium-driver python3-selenium)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh web-test
 scripts/build-web.sh
 # The headless runner's pictures are the reference the page's pixels are compared with.
 scripts/install-deps.sh

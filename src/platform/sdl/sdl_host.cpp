@@ -23,6 +23,7 @@
 #include "platform/present/frame_presenter.h"
 #include "platform/present/host_controls.h"
 #include "platform/present/host_settings.h"
+#include "platform/present/host_timing.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/overlay_raster.h"
 #include "platform/present/tone_synth.h"
@@ -33,7 +34,6 @@ namespace tob {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr double kCursorBlinkSeconds = 0.25;  // each phase of the text-mode cursor
 constexpr int kAudioRate = 48000;
 constexpr double kAudioLatency = 0.02;  // seconds between a tone's time and its first sample
 // An open audio device wakes its thread for every buffer, sound or not: after this long in
@@ -461,7 +461,7 @@ void SdlHost::FollowDriverPosition(Machine& machine) {
 present::PictureExtras SdlHost::Extras(Machine& machine) {
   const MouseDriver& m = machine.mouse();
   present::PictureExtras extras;
-  extras.cursor_on = std::fmod(Now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
+  extras.cursor_on = present::CursorPhaseOn(Now());
   extras.pointer_visible = m.pointer_visible();
   extras.pointer_x = m.x();
   extras.pointer_y = m.y();
@@ -563,18 +563,10 @@ void SdlHost::Idle(Machine& machine) {
   const double since = Now() - last_present_;
   if (changed && since >= kFrameSeconds) Present(machine, marks);
 
-  // Sleep until something can happen: an input event, the clock's next tick (the program sees
-  // time only in ticks), the end of what the speaker is playing (the program may be waiting for
-  // it), the text cursor's next blink, or the next frame when a picture is waiting.
+  // Sleep until something can happen: an input event, what the program can next see change,
+  // or the next frame when a picture is waiting.
   const double now = Now();
-  double deadline = machine.clock().NextTickMonotonic();
-  const double sound_end = machine.speaker().QueueEnd();
-  if (sound_end > now) deadline = std::min(deadline, sound_end);
-  const Screen& s = machine.screen();
-  if (s.mode() != ScreenMode::kGraphics && s.cursor_visible()) {
-    deadline =
-        std::min(deadline, (std::floor(now / kCursorBlinkSeconds) + 1) * kCursorBlinkSeconds);
-  }
+  double deadline = present::MachineWakeDeadline(machine, now);
   if (changed && since < kFrameSeconds)
     deadline = std::min(deadline, last_present_ + kFrameSeconds);
   // A millisecond past the deadline, so that the clock has surely moved when we look again.

@@ -17,6 +17,7 @@
 #include "platform/present/bios_keys.h"
 #include "platform/present/host_controls.h"
 #include "platform/present/host_settings.h"
+#include "platform/present/host_timing.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/overlay_raster.h"
 #include "platform/present/sharp_scaler.h"
@@ -46,7 +47,6 @@ namespace tob {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr double kCursorBlinkSeconds = 0.25;  // each phase of the text-mode cursor
 // Sound is rendered a little ahead and scheduled on the audio clock; the lead keeps it gapless
 // between two passes of the program, and stays short so that a stopped tone stops soon.
 constexpr double kAudioLatency = 0.06;
@@ -250,7 +250,7 @@ void WebHost::Present(Machine& machine) {
   const Screen& s = machine.screen();
   const MouseDriver& m = machine.mouse();
   const Overlay& overlay = machine.overlay();
-  const bool cursor_phase = std::fmod(Now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
+  const bool cursor_phase = present::CursorPhaseOn(Now());
   s.RenderRgb(rgb_.data(), cursor_phase);
   ApplyDisplayColours(overlay, rgb_.data(), rgb_.size());
   if (m.pointer_visible()) DrawPointerArrow(rgb_.data(), m.x(), m.y());
@@ -398,25 +398,17 @@ void WebHost::Idle(Machine& machine) {
   machine.keyboard().SetShiftFlags(page_shift_flags_ |
                                    (insert_on_ ? shiftbit::kInsert : uint8_t{0}));
 
-  const bool cursor_phase = std::fmod(Now(), 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
+  const bool cursor_phase = present::CursorPhaseOn(Now());
   const bool changed = PictureChanged(machine, cursor_phase);
   const double since = Now() - last_present_;
   if (changed && since >= kFrameSeconds) Present(machine);
   PumpAudio();
   KeepScores(machine);
 
-  // Wait until something can happen: an input event, the clock's next tick, the end of what the
-  // speaker plays, the cursor's next blink, the next frame when a picture is waiting, or the
-  // next piece of sound to render.
+  // Wait until something can happen: an input event, what the program can next see change, the
+  // next frame when a picture is waiting, or the next piece of sound to render.
   const double now = Now();
-  double deadline = machine.clock().NextTickMonotonic();
-  const double sound_end = machine.speaker().QueueEnd();
-  if (sound_end > now) deadline = std::min(deadline, sound_end);
-  const Screen& s = machine.screen();
-  if (s.mode() != ScreenMode::kGraphics && s.cursor_visible()) {
-    deadline =
-        std::min(deadline, (std::floor(now / kCursorBlinkSeconds) + 1) * kCursorBlinkSeconds);
-  }
+  double deadline = present::MachineWakeDeadline(machine, now);
   if (synth_ && tone_end_ > rendered_until_) deadline = std::min(deadline, now + kAudioPump);
   const bool want_frame = changed && since < kFrameSeconds;
   int wait_ms = static_cast<int>(std::ceil((deadline - now) * 1000.0 / speed_)) + 1;
