@@ -202,6 +202,16 @@ class PageTest(unittest.TestCase):
             self.browser.quit()
             shutil.rmtree(self.profile, ignore_errors=True)
 
+    def wait_for_anns_turn(self):
+        """Waits for Ann's next turn; a move that lands on a hidden surprise shows its window
+        first (which square the spin asks for depends on the clock), so it is closed."""
+        b = self.browser
+
+        def close_surprise():
+            if "Press <SPACE> to continue" in b.row(25):
+                b.keys(" ")
+        b.wait_row(24, "It's your turn Ann.", 60, on_wait=close_surprise)
+
     def setup_one_player(self, typed=None):
         """Answers the setup questions for one player, Ann, up to the first turn."""
         b = self.browser
@@ -259,7 +269,7 @@ class PageTest(unittest.TestCase):
         square = b.hint()
         self.assertIsNotNone(square, "the game names no square to move to")
         b.click(*square, right=True)  # a right click on the square moves there
-        b.wait_row(24, "It's your turn Ann.")
+        self.wait_for_anns_turn()
         b.keys(Keys.ESCAPE)
         b.wait_row(5, "Thanks for playing")
 
@@ -307,7 +317,7 @@ class PageTest(unittest.TestCase):
         square = b.hint()
         self.assertIsNotNone(square)
         b.touch([square], hold=0.8)  # a long press moves
-        b.wait_row(24, "It's your turn Ann.")
+        self.wait_for_anns_turn()
         b.touch([(320, 175)])
         b.wait_row(24, "Move marker to nearest matching color and press <SPACE>.")
         b.touch([(300, 175), (340, 175)])  # two fingers: both buttons, the game's Esc
