@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +112,43 @@ TEST(FramePresenter, ABlinkingCellRedrawsOnlyAroundTheCell) {
   screen.Print("_");
   screen.Locate(3, 3);
   EXPECT_TRUE(presenter.Update(screen, PictureExtras{}, out.data(), w, w, h, false).empty());
+}
+
+// A page whose canvas lies over the picture's part of its window: the output is the picture
+// without bars, at sizes LetterboxRect would shrink again (1001 x 750), and what the host drew
+// over it (marks that have gone) is scaled away again, clipped to the picture.
+TEST(FramePresenter, APictureWithoutBarsAndRedrawnUnderWhatWasDrawnOverIt) {
+  const int w = 1001, h = 750;
+  Screen screen;
+  screen.SetGraphicsMode(0, 0);
+  FramePresenter presenter;
+  presenter.SetLetterboxed(false);
+  std::vector<uint32_t> out(static_cast<std::size_t>(w) * h, 0x123456u);
+  presenter.Update(screen, PictureExtras{}, out.data(), w, w, h, true);
+  EXPECT_EQ(presenter.picture().x, 0);
+  EXPECT_EQ(presenter.picture().w, w);
+  EXPECT_EQ(presenter.picture().h, h);
+  screen.Line(0, 0, 639, 349, 14);
+  screen.FloodFill(320, 10, 4, 14);
+  presenter.Update(screen, PictureExtras{}, out.data(), w, w, h, false);
+
+  std::vector<uint32_t> rgb(kScreenWidth * kScreenHeight);
+  screen.RenderRgb(rgb.data());
+  std::vector<uint32_t> want(out.size(), 0);
+  SharpScaler scaler;
+  scaler.Configure(w, h);
+  scaler.Draw(rgb.data(), want.data(), w, Region{0, 0, w, h});
+  ASSERT_EQ(out, want);
+
+  for (const Region& scribble : {Region{100, 200, 300, 260}, Region{-50, 700, 80, 900}}) {
+    for (int y = std::max(scribble.y0, 0); y < std::min(scribble.y1, h); ++y) {
+      for (int x = std::max(scribble.x0, 0); x < std::min(scribble.x1, w); ++x) {
+        out[static_cast<std::size_t>(y) * w + x] = 0xABCDEFu;
+      }
+    }
+    presenter.Redraw(out.data(), w, scribble);
+    EXPECT_EQ(out, want) << scribble.x0 << "," << scribble.y0;
+  }
 }
 
 }  // namespace

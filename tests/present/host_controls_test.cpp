@@ -5,6 +5,9 @@
 
 #include <set>
 #include <string>
+#include <vector>
+
+#include "platform/ega.h"
 
 namespace tob::present {
 namespace {
@@ -66,6 +69,38 @@ TEST(HostControls, EachAidHasItsKeyAndHelpChangesNothing) {
     keys.insert(HostActionKey(a));
   }
   EXPECT_EQ(keys, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(HostControls, TheHelpCardNamesTheSoundControlsOfItsHost) {
+  const struct {
+    CardHost host;
+    const char* has;
+    const char* lacks;
+  } cases[] = {
+      {CardHost::kWindow, "F5 sound on/off", "Sound button"},
+      {CardHost::kPage, "Sound button: on/off", "F5 sound"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<OverlayMark> card = HelpCard(c.host);
+    ASSERT_FALSE(card.empty());
+    const OverlayMark& panel = card.front();
+    ASSERT_EQ(panel.shape, MarkShape::kPanel);
+    std::string text;
+    for (const OverlayMark& m : card) {
+      if (m.shape != MarkShape::kText) continue;
+      text += m.text + "\n";
+      // Every line lies on the panel, which lies on the page.
+      EXPECT_LE(m.x + static_cast<int>(m.text.size()) * kCellWidth, panel.x + panel.w) << m.text;
+      EXPECT_LE(m.y + kCellHeight, panel.y + panel.h) << m.text;
+    }
+    EXPECT_GE(panel.x, 0);
+    EXPECT_GE(panel.y, 0);
+    EXPECT_LE(panel.x + panel.w, kScreenWidth);
+    EXPECT_LE(panel.y + panel.h, kScreenHeight);
+    EXPECT_NE(text.find(c.has), std::string::npos) << text;
+    EXPECT_EQ(text.find(c.lacks), std::string::npos) << text;
+    EXPECT_NE(text.find("F6 softer"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

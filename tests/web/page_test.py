@@ -294,6 +294,44 @@ class PageTest(unittest.TestCase):
         self.assertNotEqual(b.js(canvas), paused, "the help card did not go")
         b.wait_row(24, "Move marker to nearest matching color and press <SPACE>.")
 
+    def test_only_what_changed_is_sent_and_the_canvas_stays_whole(self):
+        b = self.browser
+        b.open(self.url)
+        b.wait_row(24, "Do you want the sound on", 30)
+        time.sleep(0.5)
+        before = b.stats()
+        time.sleep(2)
+        after = b.stats()
+        blits = after["blits"] - before["blits"]
+        pixels = after["blitPixels"] - before["blitPixels"]
+        canvas = b.js("const c = document.getElementById('screen'); return c.width * c.height")
+        self.assertGreaterEqual(blits, 4, "the cursor did not blink")
+        self.assertLess(pixels / blits, canvas / 100, "a blink sent %d pixels" % (pixels / blits))
+
+        # After many small updates (a game set up, colour symbols and their notice come and
+        # gone), the canvas is what a whole redraw gives.
+        self.setup_one_player()
+        b.keys(Keys.F2)
+        time.sleep(2.5)
+        grab = ("const c = document.getElementById('screen');"
+                "return c.getContext('2d').getImageData(0, 0, c.width, c.height).data;")
+        b.js("window.partly = (function () {" + grab + "})()")
+        sent = b.stats()["blits"]
+        b.js("window.dispatchEvent(new Event('resize'))")  # redraws the whole picture
+        end = time.time() + 5
+        while b.stats()["blits"] == sent and time.time() < end:
+            time.sleep(0.05)
+        time.sleep(0.3)
+        differ = b.js("const whole = (function () {" + grab + "})();"
+                      "let n = 0;"
+                      "for (let i = 0; i < whole.length; i += 4) {"
+                      "  if (whole[i] !== partly[i] || whole[i + 1] !== partly[i + 1] ||"
+                      "      whole[i + 2] !== partly[i + 2]) n++;"
+                      "}"
+                      "return n;")
+        self.assertGreater(b.stats()["blits"], sent, "the resize redrew nothing")
+        self.assertEqual(differ, 0, "the updated canvas differs from a whole redraw")
+
     def test_touch_and_the_key_strip_play_a_turn(self):
         b = self.browser
         b.open(self.url)

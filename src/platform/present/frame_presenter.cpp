@@ -34,6 +34,21 @@ void FramePresenter::SetColourSwaps(const std::vector<std::pair<uint32_t, uint32
   swaps_changed_ = true;
 }
 
+void FramePresenter::SetLetterboxed(bool letterboxed) {
+  if (letterboxed == letterboxed_) return;
+  letterboxed_ = letterboxed;
+  out_w_ = out_h_ = -1;  // lays the picture out afresh at the next Update
+}
+
+void FramePresenter::Redraw(uint32_t* out, int pitch, const Region& region) const {
+  const Region r{std::max(region.x0 - picture_.x, 0), std::max(region.y0 - picture_.y, 0),
+                 std::min(region.x1 - picture_.x, picture_.w),
+                 std::min(region.y1 - picture_.y, picture_.h)};
+  if (r.empty()) return;
+  scaler_.Draw(shown_.data(), out + static_cast<std::ptrdiff_t>(picture_.y) * pitch + picture_.x,
+               pitch, r);
+}
+
 Region FramePresenter::Update(Screen& screen, const PictureExtras& extras, uint32_t* out, int pitch,
                               int out_w, int out_h, bool whole) {
   ScreenRect src = screen.changed();
@@ -41,7 +56,7 @@ Region FramePresenter::Update(Screen& screen, const PictureExtras& extras, uint3
   if (out_w != out_w_ || out_h != out_h_) {
     out_w_ = out_w;
     out_h_ = out_h;
-    picture_ = LetterboxRect(out_w, out_h);
+    picture_ = letterboxed_ ? LetterboxRect(out_w, out_h) : Rect{0, 0, out_w, out_h};
     scaler_.Configure(picture_.w, picture_.h);
     whole = true;
   }

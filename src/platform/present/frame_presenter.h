@@ -33,6 +33,14 @@ class FramePresenter {
   // before redraw it whole at the next Update.
   void SetColourSwaps(const std::vector<std::pair<uint32_t, uint32_t>>& swaps);
 
+  // Whether the output has bars around the picture (the default) or is the picture itself, for
+  // a host whose canvas already lies over the letterboxed part of its window.
+  void SetLetterboxed(bool letterboxed);
+
+  // Scales again the output pixels of region from the picture last shown, for a host that drew
+  // over them (overlay marks that have gone); what lies outside the picture is left alone.
+  void Redraw(uint32_t* out, int pitch, const Region& region) const;
+
   // Where the 640 x 350 picture lies in the output, from the last Update.
   const Rect& picture() const { return picture_; }
 
@@ -43,6 +51,7 @@ class FramePresenter {
   PictureExtras shown_extras_;
   std::vector<std::pair<uint32_t, uint32_t>> swaps_;
   bool swaps_changed_ = false;
+  bool letterboxed_ = true;
   std::vector<uint32_t> shown_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
   std::vector<uint32_t> fresh_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
 };

@@ -97,8 +97,8 @@ void ApplyHostAction(HostAction action, HostSettings& s, Overlay& overlay, doubl
   overlay.SetLayer(OverlayLayer::kNotice, Notice(said), now + kNoticeSeconds);
 }
 
-std::vector<OverlayMark> HelpCard() {
-  static const char* const kLines[] = {
+std::vector<OverlayMark> HelpCard(CardHost host) {
+  std::vector<const char*> lines = {
       "",
       "To spin: Enter, or click the left button.",
       "Move the marker to the NEAREST square of the",
@@ -110,15 +110,20 @@ std::vector<OverlayMark> HelpCard() {
       "",
       "F1 this card     F2 color symbols   F3 hint",
       "F4 colors for color-blind eyes",
-      "F5 sound on/off  F6 softer          F7 louder",
-      "Alt+Enter full screen   F12 picture of the screen",
-      "",
-      "Press any key to go on.",
   };
+  if (host == CardHost::kPage) {
+    lines.push_back("F6 softer        F7 louder");
+    lines.push_back("Sound button: on/off   (F5 reloads the page)");
+  } else {
+    lines.push_back("F5 sound on/off  F6 softer          F7 louder");
+  }
+  for (const char* line :
+       {"Alt+Enter full screen   F12 picture of the screen", "", "Press any key to go on."}) {
+    lines.push_back(line);
+  }
   constexpr int kColumns = 50;
   const int w = kColumns * kCellWidth;
-  const int lines = static_cast<int>(std::size(kLines)) + 1;
-  const int h = lines * kCellHeight;
+  const int h = static_cast<int>(lines.size() + 1) * kCellHeight;
   const int x = (kScreenWidth - w) / 2, y = (kScreenHeight - h) / 2 - 8;
   std::vector<OverlayMark> card = {
       {MarkShape::kPanel, x - 12, y - 10, w + 24, h + 20, kPanel, {}},
@@ -126,7 +131,7 @@ std::vector<OverlayMark> HelpCard() {
       {MarkShape::kText, x, y, 0, 0, kTitle, "TOBERICK is paused"},
   };
   int row = 1;
-  for (const char* line : kLines) {
+  for (const char* line : lines) {
     if (line[0] != '\0')
       card.push_back({MarkShape::kText, x, y + row * kCellHeight, 0, 0, kText, line});
     ++row;

@@ -28,8 +28,12 @@ void ApplyAids(const HostSettings& settings, Overlay& overlay);
 // The sound's gain, 0..1: the level, or 0 when muted.
 float SoundGain(const HostSettings& settings);
 
+// Where the help card is shown: the keys of the sound differ. In the browser F5 reloads the
+// page, so the page's Sound button turns the sound on and off there.
+enum class CardHost { kWindow, kPage };
+
 // The help card shown while the game is paused: the game's keys, the host's keys, the rules in
 // short.
-std::vector<OverlayMark> HelpCard();
+std::vector<OverlayMark> HelpCard(CardHost host = CardHost::kWindow);
 
 }  // namespace tob::present

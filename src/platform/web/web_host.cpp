@@ -15,12 +15,12 @@
 
 #include "platform/ega.h"
 #include "platform/present/bios_keys.h"
+#include "platform/present/frame_presenter.h"
 #include "platform/present/host_controls.h"
 #include "platform/present/host_settings.h"
 #include "platform/present/host_timing.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/overlay_raster.h"
-#include "platform/present/sharp_scaler.h"
 #include "platform/present/tone_synth.h"
 #include "platform/web/web_events.h"
 
@@ -29,6 +29,7 @@
 EM_JS(int, tob_page_ready, (), { return (Module.tob && Module.tob.canvas) ? 1 : 0; });
 EM_JS(int, tob_take_events, (int* out, int capacity), { return Module.tob.takeEvents(out, capacity); });
 EM_JS(void, tob_viewport, (int* w, int* h), { Module.tob.viewport(w, h); });
+// tob_blit: the canvas at x, y, w x h of the viewport; rgba the dw x dh pixels of its part at dx, dy.
 EM_JS(void, tob_blit, (const void* rgba, int x, int y, int w, int h, int dx, int dy, int dw, int dh),
       { Module.tob.blit(rgba, x, y, w, h, dx, dy, dw, dh); });
 EM_JS(void, tob_pointer_shown, (int shown), { Module.tob.pointerShown(shown); });
@@ -47,6 +48,9 @@ namespace tob {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// The page's pixels are handed over in bands of at most this many, so that only a small buffer
+// in the page's byte order is kept besides the picture itself.
+constexpr int kBandPixels = 1 << 18;
 // Sound is rendered a little ahead and scheduled on the audio clock; the lead keeps it gapless
 // between two passes of the program, and stays short so that a stopped tone stops soon.
 constexpr double kAudioLatency = 0.06;
@@ -59,6 +63,7 @@ WebHost* g_host = nullptr;  // for the page's test hooks
 class WebHost final : public Host {
  public:
   WebHost() {
+    presenter_.SetLetterboxed(false);  // the page places its canvas over the picture's part
     start_ = emscripten_get_now() / 1000.0;
     // The page's tests may run the clock faster, to play a whole game in a minute; the sound
     // is then left out, since it would not fit the time it is played in.
@@ -102,8 +107,10 @@ class WebHost final : public Host {
   void TakeEvents(Machine& machine);
   bool HostKey(present::HostKey key, int bits, Machine& machine);
   void PauseWithHelp(Machine& machine);
-  void Present(Machine& machine);
-  bool PictureChanged(Machine& machine, bool cursor_phase);
+  present::PictureExtras Extras(Machine& machine);
+  bool PictureChanged(Machine& machine, const std::vector<OverlayMark>& marks);
+  void Present(Machine& machine, std::vector<OverlayMark> marks);
+  void Send(const present::Region& region);
   void PumpAudio();
   void KeepScores(Machine& machine);
   void SaveScreenshot(Machine& machine);
@@ -111,20 +118,16 @@ class WebHost final : public Host {
   double start_ = 0;
   double speed_ = 1;
   Machine* machine_ = nullptr;
-  present::SharpScaler scaler_;
-  std::vector<uint32_t> rgb_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
-  std::vector<uint32_t> shown_rgb_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
+  present::FramePresenter presenter_;
   std::vector<uint32_t> frame_;  // the picture at canvas size, 0x00RRGGBB
-  std::vector<uint32_t> rgba_;   // the same as the page's canvas wants it
+  std::vector<uint32_t> band_;   // a band of it as the page's canvas wants it
   std::vector<OverlayMark> shown_marks_;
   std::vector<uint32_t> test_rgb_;
   present::Rect frame_rect_;
   double last_present_ = -1;
   bool must_present_ = true;
-  uint64_t shown_generation_ = ~0ULL;
-  bool shown_cursor_phase_ = false;
-  bool shown_pointer_ = false;
-  int shown_pointer_x_ = -1, shown_pointer_y_ = -1;
+  present::PictureExtras shown_extras_;
+  uint64_t shown_overlay_generation_ = ~0ULL;
 
   std::unique_ptr<present::ToneSynth> synth_;
   int audio_rate_ = 0;
@@ -219,15 +222,26 @@ void WebHost::TakeEvents(Machine& machine) {
   }
 }
 
-bool WebHost::PictureChanged(Machine& machine, bool cursor_phase) {
-  const Screen& s = machine.screen();
+present::PictureExtras WebHost::Extras(Machine& machine) {
   const MouseDriver& m = machine.mouse();
+  present::PictureExtras extras;
+  extras.cursor_on = present::CursorPhaseOn(Now());
+  extras.pointer_visible = m.pointer_visible();
+  extras.pointer_x = m.x();
+  extras.pointer_y = m.y();
+  return extras;
+}
+
+bool WebHost::PictureChanged(Machine& machine, const std::vector<OverlayMark>& marks) {
+  const Screen& s = machine.screen();
+  const present::PictureExtras extras = Extras(machine);
   const bool blinking = s.mode() != ScreenMode::kGraphics && s.cursor_visible();
-  return must_present_ || s.generation() != shown_generation_ ||
-         (blinking && cursor_phase != shown_cursor_phase_) ||
-         m.pointer_visible() != shown_pointer_ ||
-         (m.pointer_visible() && (m.x() != shown_pointer_x_ || m.y() != shown_pointer_y_)) ||
-         ShownMarks(s, machine.overlay(), Now()) != shown_marks_;
+  return must_present_ || !s.changed().empty() || marks != shown_marks_ ||
+         machine.overlay().generation() != shown_overlay_generation_ ||
+         (blinking && extras.cursor_on != shown_extras_.cursor_on) ||
+         extras.pointer_visible != shown_extras_.pointer_visible ||
+         (extras.pointer_visible && (extras.pointer_x != shown_extras_.pointer_x ||
+                                     extras.pointer_y != shown_extras_.pointer_y));
 }
 
 present::Region Union(const present::Region& a, const present::Region& b) {
@@ -238,68 +252,81 @@ present::Region Union(const present::Region& a, const present::Region& b) {
 
 present::Region FromBox(const present::OutputBox& b) { return {b.x0, b.y0, b.x1, b.y1}; }
 
+// The marks of a that b does not have.
+std::vector<OverlayMark> MarksNotIn(const std::vector<OverlayMark>& a,
+                                    const std::vector<OverlayMark>& b) {
+  std::vector<OverlayMark> only;
+  for (const OverlayMark& m : a) {
+    if (std::find(b.begin(), b.end(), m) == b.end()) only.push_back(m);
+  }
+  return only;
+}
+
 uint32_t ToRgba(uint32_t rgb) {
   // ImageData wants the bytes R, G, B, A in memory: on this little-endian machine, 0xAABBGGRR.
   return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
 }
 
-// The canvas covers the letterboxed picture at the device's own pixels; only the part that
-// changed is scaled and handed to the page. The overlay's marks are drawn over the scaled
-// picture, so that they are sharp at any size and never part of the page.
-void WebHost::Present(Machine& machine) {
-  const Screen& s = machine.screen();
-  const MouseDriver& m = machine.mouse();
-  const Overlay& overlay = machine.overlay();
-  const bool cursor_phase = present::CursorPhaseOn(Now());
-  s.RenderRgb(rgb_.data(), cursor_phase);
-  ApplyDisplayColours(overlay, rgb_.data(), rgb_.size());
-  if (m.pointer_visible()) DrawPointerArrow(rgb_.data(), m.x(), m.y());
-  std::vector<OverlayMark> marks = ShownMarks(s, overlay, Now());
-
+// The canvas covers the letterboxed picture at the device's own pixels. The presenter redraws
+// only the part of the picture that changed (the screen's changed rectangle, the cursor's cell
+// when it blinks, the pointer where it was and is), and only that part goes to the page: a
+// blink costs the tab a few hundred pixels, not a frame. The overlay's marks are drawn over the
+// scaled picture, so that they are sharp at any size and never part of the page.
+void WebHost::Present(Machine& machine, std::vector<OverlayMark> marks) {
+  presenter_.SetColourSwaps(machine.overlay().ActiveSwaps());
   int vw = 0, vh = 0;
   tob_viewport(&vw, &vh);
   const present::Rect r = present::LetterboxRect(std::max(vw, 4), std::max(vh, 3));
-  bool full = must_present_;
+  bool whole = must_present_;
   if (r.w != frame_rect_.w || r.h != frame_rect_.h || r.x != frame_rect_.x ||
       r.y != frame_rect_.y || frame_.empty()) {
+    // The page clears its canvas when it moves or takes another size.
     frame_rect_ = r;
     frame_.assign(static_cast<std::size_t>(r.w) * r.h, 0);
-    rgba_.assign(frame_.size(), 0);
-    scaler_.Configure(r.w, r.h);
-    full = true;
+    whole = true;
   }
-  present::Region out;
-  if (full) {
-    out = present::Region{0, 0, r.w, r.h};
-  } else {
-    const present::Region src = present::ChangedRegion(shown_rgb_.data(), rgb_.data());
-    if (!src.empty()) out = scaler_.OutputRegion(src);
-    // Marks that come, go or cover a change are drawn afresh over freshly scaled pixels.
-    const present::Region old_marks = FromBox(present::MarksBounds(shown_marks_, r.w, r.h));
-    const present::Region new_marks = FromBox(present::MarksBounds(marks, r.w, r.h));
-    if (marks != shown_marks_) out = Union(out, Union(old_marks, new_marks));
-    if (!out.empty()) out = Union(out, new_marks);
+  const present::PictureExtras extras = Extras(machine);
+  present::Region out =
+      presenter_.Update(machine.screen(), extras, frame_.data(), r.w, r.w, r.h, whole);
+  // Marks that went are scaled away; marks that came are sent with what changed. Marks that
+  // stay are opaque and drawn again the same, so only what lies in the sent part matters (a
+  // notice that goes costs its own panel, not the box around every colour symbol).
+  if (marks != shown_marks_ && !whole) {
+    const present::Region gone =
+        FromBox(present::MarksBounds(MarksNotIn(shown_marks_, marks), r.w, r.h));
+    presenter_.Redraw(frame_.data(), r.w, gone);
+    const present::Region came =
+        FromBox(present::MarksBounds(MarksNotIn(marks, shown_marks_), r.w, r.h));
+    out = Union(out, Union(gone, came));
   }
   if (!out.empty()) {
-    scaler_.Draw(rgb_.data(), frame_.data(), r.w, out);
     if (!marks.empty()) present::DrawOverlayMarks(marks, frame_.data(), r.w, r.w, r.h);
-    for (int y = out.y0; y < out.y1; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * r.w;
-      for (int x = out.x0; x < out.x1; ++x) rgba_[row + x] = ToRgba(frame_[row + x]);
-    }
-    tob_blit(rgba_.data(), r.x, r.y, r.w, r.h, out.x0, out.y0, out.x1 - out.x0, out.y1 - out.y0);
+    Send(out);
   }
-  shown_rgb_.swap(rgb_);
-  shown_marks_ = std::move(marks);
-  tob_pointer_shown(m.pointer_visible() ? 1 : 0);
+  tob_pointer_shown(extras.pointer_visible ? 1 : 0);
 
   last_present_ = Now();
   must_present_ = false;
-  shown_generation_ = s.generation();
-  shown_cursor_phase_ = cursor_phase;
-  shown_pointer_ = m.pointer_visible();
-  shown_pointer_x_ = m.x();
-  shown_pointer_y_ = m.y();
+  shown_extras_ = extras;
+  shown_marks_ = std::move(marks);
+  shown_overlay_generation_ = machine.overlay().generation();
+}
+
+// Hands a region of the picture to the page, band by band in the canvas's byte order.
+void WebHost::Send(const present::Region& region) {
+  const present::Rect& r = frame_rect_;
+  const int w = region.x1 - region.x0;
+  const int rows = std::max(1, kBandPixels / w);
+  band_.resize(static_cast<std::size_t>(std::min(rows, region.y1 - region.y0)) * w);
+  for (int y0 = region.y0; y0 < region.y1; y0 += rows) {
+    const int y1 = std::min(y0 + rows, region.y1);
+    uint32_t* to = band_.data();
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* from = frame_.data() + static_cast<std::size_t>(y) * r.w + region.x0;
+      for (int x = 0; x < w; ++x) *to++ = ToRgba(from[x]);
+    }
+    tob_blit(band_.data(), r.x, r.y, r.w, r.h, region.x0, y0, w, y1 - y0);
+  }
 }
 
 // The F-keys the game never uses belong to the host, as in the window: F1 help and pause, F2
@@ -333,10 +360,11 @@ void WebHost::PauseWithHelp(Machine& machine) {
   pause_ended_ = false;
   // A notice still showing would lie over the card, its time standing still with the clock.
   machine.overlay().ClearLayer(OverlayLayer::kNotice);
-  machine.overlay().SetLayer(OverlayLayer::kCard, present::HelpCard());
+  machine.overlay().SetLayer(OverlayLayer::kCard, present::HelpCard(present::CardHost::kPage));
   must_present_ = true;
   while (!pause_ended_) {
-    if (PictureChanged(machine, false)) Present(machine);
+    std::vector<OverlayMark> marks = ShownMarks(machine.screen(), machine.overlay(), Now());
+    if (PictureChanged(machine, marks)) Present(machine, std::move(marks));
     tob_wait(1000, 0);
     TakeEvents(machine);
   }
@@ -398,10 +426,10 @@ void WebHost::Idle(Machine& machine) {
   machine.keyboard().SetShiftFlags(page_shift_flags_ |
                                    (insert_on_ ? shiftbit::kInsert : uint8_t{0}));
 
-  const bool cursor_phase = present::CursorPhaseOn(Now());
-  const bool changed = PictureChanged(machine, cursor_phase);
+  std::vector<OverlayMark> marks = ShownMarks(machine.screen(), machine.overlay(), Now());
+  const bool changed = PictureChanged(machine, marks);
   const double since = Now() - last_present_;
-  if (changed && since >= kFrameSeconds) Present(machine);
+  if (changed && since >= kFrameSeconds) Present(machine, std::move(marks));
   PumpAudio();
   KeepScores(machine);
 

@@ -36,7 +36,7 @@
   let running = false;
   let leftAlt = false, rightAlt = false, lastBits = -1;
   const stats = { tonesScheduled: 0, samplesScheduled: 0, audibleBlocks: 0, blits: 0,
-    scoresSaved: 0, screenshots: 0, waits: 0 };
+    blitPixels: 0, scoresSaved: 0, screenshots: 0, waits: 0 };
 
   function say(text) { message.textContent = text; }
   let noticeShown = {};
@@ -198,6 +198,8 @@
             Math.max(1, Math.round(stage.clientHeight * dpr))];
   }
 
+  // The canvas lies at x, y of the page's viewport, w x h device pixels; ptr holds the dw x dh
+  // pixels (R, G, B, A bytes) of its part at dx, dy, the only part that changed.
   function blit(ptr, x, y, w, h, dx, dy, dw, dh) {
     if (canvasRect.x !== x || canvasRect.y !== y || canvasRect.w !== w || canvasRect.h !== h) {
       const dpr = window.devicePixelRatio || 1;
@@ -209,9 +211,10 @@
       canvas.style.height = (h / dpr) + 'px';
       canvasRect = { x, y, w, h };
     }
-    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, w * h * 4);
-    screen2d.putImageData(new ImageData(pixels, w, h), 0, 0, dx, dy, dw, dh);
+    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, dw * dh * 4);
+    screen2d.putImageData(new ImageData(pixels, dw, dh), dx, dy);
     stats.blits++;
+    stats.blitPixels += dw * dh;
   }
 
   function screenshot(ptr) {
