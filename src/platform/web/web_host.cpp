@@ -262,6 +262,23 @@ std::vector<OverlayMark> MarksNotIn(const std::vector<OverlayMark>& a,
   return only;
 }
 
+// The marks that cover output pixels of region. Marks are opaque and drawn the same each
+// time, so the others are already right where they lie: a marker moving over a board full of
+// colour symbols costs the symbols near it, not all of them.
+std::vector<OverlayMark> MarksReaching(const std::vector<OverlayMark>& marks,
+                                       const present::Region& region, int w, int h) {
+  std::vector<OverlayMark> reaching;
+  std::vector<OverlayMark> one(1);
+  for (const OverlayMark& m : marks) {
+    one[0] = m;
+    const present::OutputBox b = present::MarksBounds(one, w, h);
+    if (b.x0 < region.x1 && region.x0 < b.x1 && b.y0 < region.y1 && region.y0 < b.y1) {
+      reaching.push_back(m);
+    }
+  }
+  return reaching;
+}
+
 uint32_t ToRgba(uint32_t rgb) {
   // ImageData wants the bytes R, G, B, A in memory: on this little-endian machine, 0xAABBGGRR.
   return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
@@ -300,7 +317,8 @@ void WebHost::Present(Machine& machine, std::vector<OverlayMark> marks) {
     out = Union(out, Union(gone, came));
   }
   if (!out.empty()) {
-    if (!marks.empty()) present::DrawOverlayMarks(marks, frame_.data(), r.w, r.w, r.h);
+    const std::vector<OverlayMark> reaching = MarksReaching(marks, out, r.w, r.h);
+    if (!reaching.empty()) present::DrawOverlayMarks(reaching, frame_.data(), r.w, r.w, r.h);
     Send(out);
   }
   tob_pointer_shown(extras.pointer_visible ? 1 : 0);
