@@ -151,5 +151,50 @@ TEST(FramePresenter, APictureWithoutBarsAndRedrawnUnderWhatWasDrawnOverIt) {
   }
 }
 
+// A host without a picture of the output's size sends what changed a band at a time; the bands
+// put together are what one picture would show, bars included.
+TEST(FramePresenter, DrawnBandByBandTheOutputIsTheWholePicture) {
+  for (const auto& [w, h] : {std::pair{1013, 677}, {500, 900}, {3840, 2160}}) {
+    Screen screen;
+    screen.SetGraphicsMode(0, 0);
+    screen.Line(0, 0, 639, 349, 14);
+    screen.FloodFill(300, 20, 4, 14);
+    screen.Locate(24, 10);
+    screen.Print("Do you want the sound on");
+    FramePresenter whole_presenter, band_presenter;
+    const PictureExtras extras{true, true, 320, 175};
+    std::vector<uint32_t> want(static_cast<std::size_t>(w) * h, 0x123456u);
+    Screen copy = screen;
+    whole_presenter.Update(copy, extras, want.data(), w, w, h, true);
+    const Region all = band_presenter.Refresh(screen, extras, w, h, true);
+    ASSERT_EQ(all.x1 - all.x0, w);
+    ASSERT_EQ(all.y1 - all.y0, h);
+    for (int band : {1, 7, 64}) {
+      std::vector<uint32_t> got(static_cast<std::size_t>(w) * h, 0x654321u);
+      std::vector<uint32_t> buffer(static_cast<std::size_t>(w) * band);
+      for (int y = 0; y < h; y += band) {
+        const Region box{0, y, w, std::min(h, y + band)};
+        band_presenter.DrawPart(box, buffer.data(), w);
+        std::copy_n(buffer.data(), static_cast<std::size_t>(box.y1 - box.y0) * w,
+                    got.data() + static_cast<std::size_t>(y) * w);
+      }
+      ASSERT_EQ(got, want) << w << "x" << h << " in bands of " << band << " rows";
+    }
+    // A part across a bar and the picture: the bar black, the rest as in the whole picture.
+    const Rect p = band_presenter.picture();
+    const Region box{std::max(0, p.x - 5), p.y + 3, p.x + 40, p.y + 20};
+    const int bw = box.x1 - box.x0;
+    std::vector<uint32_t> part(static_cast<std::size_t>(bw) * (box.y1 - box.y0));
+    band_presenter.DrawPart(box, part.data(), bw);
+    for (int y = box.y0; y < box.y1; ++y) {
+      for (int x = box.x0; x < box.x1; ++x) {
+        ASSERT_EQ(part[static_cast<std::size_t>(y - box.y0) * bw + (x - box.x0)],
+                  want[static_cast<std::size_t>(y) * w + x])
+            << w << "x" << h << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tob::present

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -53,6 +54,35 @@ TEST(OverlayRaster, TextUsesTheScreensGlyphs) {
     for (int x = 0; x < kCellWidth; ++x) {
       const bool set = Cp437Glyph8x14(0xDB)[y] & (0x80u >> x);
       EXPECT_EQ(px[static_cast<std::size_t>(y) * 640 + x] == 0xFFFFFFu, set) << x << "," << y;
+    }
+  }
+}
+
+TEST(OverlayRaster, DrawnInTilesTheMarksAreTheSameAsDrawnWhole) {
+  const std::vector<OverlayMark> marks = {
+      {MarkShape::kStar, 100, 100, 10, 0, 0xFF0000, {}},
+      {MarkShape::kCircle, -3, 200, 40, 0, 0x00FF00, {}},
+      {MarkShape::kOutline, 5, 4, 40, 31, 0xFFFFFF, {}},
+      {MarkShape::kPanel, 600, 330, 100, 100, 0x202020, {}},
+      {MarkShape::kText, 300, 150, 0, 0, 0xFFFF00, "Help: F1"},
+  };
+  for (const auto& [w, h] : {std::pair{640, 350}, {1013, 677}, {2880, 2160}}) {
+    const auto whole = Draw(marks, w, h);
+    for (const auto& [tile_w, tile_h] : {std::pair{w, 1}, {w, 37}, {97, 64}}) {
+      std::vector<uint32_t> tiled(static_cast<std::size_t>(w) * h, 0x123456);
+      std::vector<uint32_t> tile(static_cast<std::size_t>(tile_w) * tile_h);
+      for (int y = 0; y < h; y += tile_h) {
+        for (int x = 0; x < w; x += tile_w) {
+          const OutputBox box{x, y, std::min(x + tile_w, w), std::min(y + tile_h, h)};
+          std::fill(tile.begin(), tile.end(), 0x123456u);
+          DrawOverlayMarksPart(marks, tile.data(), tile_w, w, h, box);
+          for (int ty = box.y0; ty < box.y1; ++ty) {
+            std::copy_n(tile.data() + static_cast<std::size_t>(ty - y) * tile_w, box.x1 - box.x0,
+                        tiled.data() + static_cast<std::size_t>(ty) * w + x);
+          }
+        }
+      }
+      ASSERT_EQ(tiled, whole) << w << "x" << h << " in tiles of " << tile_w << "x" << tile_h;
     }
   }
 }

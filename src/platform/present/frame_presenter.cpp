@@ -51,6 +51,38 @@ void FramePresenter::Redraw(uint32_t* out, int pitch, const Region& region) cons
 
 Region FramePresenter::Update(Screen& screen, const PictureExtras& extras, uint32_t* out, int pitch,
                               int out_w, int out_h, bool whole) {
+  const Region wrote = Refresh(screen, extras, out_w, out_h, whole);
+  if (!wrote.empty()) {
+    DrawPart(wrote, out + static_cast<std::ptrdiff_t>(wrote.y0) * pitch + wrote.x0, pitch);
+  }
+  return wrote;
+}
+
+void FramePresenter::DrawPart(const Region& box, uint32_t* part, int pitch) const {
+  if (box.empty()) return;
+  const Rect& p = picture_;
+  auto at = [&](int x, int y) {
+    return part + static_cast<std::ptrdiff_t>(y - box.y0) * pitch + (x - box.x0);
+  };
+  // The picture's rows within the box; every other pixel of the box is a black bar.
+  const int py0 = std::clamp(p.y, box.y0, box.y1), py1 = std::clamp(p.y + p.h, py0, box.y1);
+  const int px0 = std::clamp(p.x, box.x0, box.x1), px1 = std::clamp(p.x + p.w, px0, box.x1);
+  for (int y = box.y0; y < box.y1; ++y) {
+    if (y < py0 || y >= py1) {
+      std::fill_n(at(box.x0, y), box.x1 - box.x0, 0u);
+      continue;
+    }
+    std::fill_n(at(box.x0, y), px0 - box.x0, 0u);
+    std::fill_n(at(px1, y), box.x1 - px1, 0u);
+  }
+  if (px0 < px1 && py0 < py1) {
+    scaler_.DrawPart(shown_.data(), at(px0, py0), pitch,
+                     Region{px0 - p.x, py0 - p.y, px1 - p.x, py1 - p.y});
+  }
+}
+
+Region FramePresenter::Refresh(Screen& screen, const PictureExtras& extras, int out_w, int out_h,
+                               bool whole) {
   ScreenRect src = screen.changed();
   screen.ClearChanged();
   if (out_w != out_w_ || out_h != out_h_) {
@@ -92,15 +124,9 @@ Region FramePresenter::Update(Screen& screen, const PictureExtras& extras, uint3
                 static_cast<std::size_t>(changed.x1 - changed.x0) * sizeof(uint32_t));
   }
 
-  if (whole) {
-    for (int y = 0; y < out_h; ++y)
-      std::fill_n(out + static_cast<std::ptrdiff_t>(y) * pitch, out_w, 0u);
-  }
+  if (whole) return Region{0, 0, out_w, out_h};
   const Region scaled =
       scaler_.OutputRegion(Region{changed.x0, changed.y0, changed.x1, changed.y1});
-  uint32_t* picture = out + static_cast<std::ptrdiff_t>(picture_.y) * pitch + picture_.x;
-  scaler_.Draw(shown_.data(), picture, pitch, scaled);
-  if (whole) return Region{0, 0, out_w, out_h};
   return Region{picture_.x + scaled.x0, picture_.y + scaled.y0, picture_.x + scaled.x1,
                 picture_.y + scaled.y1};
 }

@@ -29,6 +29,13 @@ class FramePresenter {
   Region Update(Screen& screen, const PictureExtras& extras, uint32_t* out, int pitch, int out_w,
                 int out_h, bool whole);
 
+  // Update in two steps, for a host that holds no picture of the output's size: Refresh brings
+  // the presenter's own picture up to date and returns the output pixels to draw again (all of
+  // them when whole), and DrawPart draws any part of the output, bars black, into a buffer that
+  // holds just that part (part[0] is the output pixel (box.x0, box.y0)).
+  Region Refresh(Screen& screen, const PictureExtras& extras, int out_w, int out_h, bool whole);
+  void DrawPart(const Region& box, uint32_t* part, int pitch) const;
+
   // Display colours (0xRRGGBB pairs, from and to) the picture is shown in; other ones than
   // before redraw it whole at the next Update.
   void SetColourSwaps(const std::vector<std::pair<uint32_t, uint32_t>>& swaps);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/ega.h"
 #include "platform/screen.h"
@@ -78,23 +79,32 @@ uint32_t HaloFor(uint32_t colour) {
   return (r * 3 + g * 6 + b) / 10 < 128 ? 0xFFFFFF : 0x000000;
 }
 
+// The part of the picture being drawn: p_[0] is the picture's output pixel (clip_.x0, clip_.y0),
+// and nothing outside clip_ is written.
 class Canvas {
  public:
-  Canvas(uint32_t* picture, int pitch, int width, int height)
-      : p_(picture), pitch_(pitch), w_(width), h_(height) {}
+  Canvas(uint32_t* part, int pitch, const OutputBox& clip) : p_(part), pitch_(pitch), clip_(clip) {}
   void Put(int x, int y, uint32_t c) {
-    if (x >= 0 && y >= 0 && x < w_ && y < h_) p_[static_cast<std::size_t>(y) * pitch_ + x] = c;
+    if (x >= clip_.x0 && y >= clip_.y0 && x < clip_.x1 && y < clip_.y1) *At(x, y) = c;
   }
   void Fill(int x0, int y0, int x1, int y1, uint32_t c) {
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w_), y1 = std::min(y1, h_);
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) p_[static_cast<std::size_t>(y) * pitch_ + x] = c;
-    }
+    const OutputBox b = Clip({x0, y0, x1, y1});
+    if (b.empty()) return;
+    for (int y = b.y0; y < b.y1; ++y) std::fill(At(b.x0, y), At(b.x1, y), c);
+  }
+  // The part of a box that lies within what is drawn.
+  OutputBox Clip(const OutputBox& b) const {
+    return {std::max(b.x0, clip_.x0), std::max(b.y0, clip_.y0), std::min(b.x1, clip_.x1),
+            std::min(b.y1, clip_.y1)};
   }
 
  private:
+  uint32_t* At(int x, int y) {
+    return p_ + static_cast<std::ptrdiff_t>(y - clip_.y0) * pitch_ + (x - clip_.x0);
+  }
   uint32_t* p_;
-  int pitch_, w_, h_;
+  int pitch_;
+  OutputBox clip_;
 };
 
 // A symbol's box in output pixels: as wide as high, w page pixels across.
@@ -118,7 +128,7 @@ int LineWidth(Scale s) { return std::max(2, static_cast<int>(std::lround(s.sx * 
 
 void DrawSymbol(Canvas& canvas, const OverlayMark& m, Scale s) {
   const int halo = HaloWidth(s);
-  const OutputBox box = SymbolBox(m, s, halo);
+  const OutputBox box = canvas.Clip(SymbolBox(m, s, halo));
   const double half = std::max(2.0, m.w * s.sx / 2.0);
   const double cx = (m.x + 0.5) * s.sx, cy = (m.y + 0.5) * s.sy;
   const double grow = (half + halo) / half;
@@ -157,9 +167,11 @@ void DrawText(Canvas& canvas, const OverlayMark& m, Scale s) {
     const uint8_t* glyph = Cp437Glyph8x14(static_cast<uint8_t>(m.text[i]));
     const double left = (m.x + static_cast<double>(i) * kCellWidth) * s.sx;
     const double top = m.y * s.sy;
-    const int x0 = static_cast<int>(std::floor(left)), y0 = static_cast<int>(std::floor(top));
-    const int x1 = static_cast<int>(std::floor(left + kCellWidth * s.sx));
-    const int y1 = static_cast<int>(std::floor(top + kCellHeight * s.sy));
+    const OutputBox cell =
+        canvas.Clip({static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
+                     static_cast<int>(std::floor(left + kCellWidth * s.sx)),
+                     static_cast<int>(std::floor(top + kCellHeight * s.sy))});
+    const int x0 = cell.x0, y0 = cell.y0, x1 = cell.x1, y1 = cell.y1;
     for (int y = y0; y < y1; ++y) {
       const int gy = std::clamp(static_cast<int>((y + 0.5 - top) / s.sy), 0, kCellHeight - 1);
       for (int x = x0; x < x1; ++x) {
@@ -187,11 +199,19 @@ OutputBox MarkBox(const OverlayMark& m, Scale s) {
 
 void DrawOverlayMarks(const std::vector<OverlayMark>& marks, uint32_t* picture, int pitch,
                       int width, int height) {
+  DrawOverlayMarksPart(marks, picture, pitch, width, height, OutputBox{0, 0, width, height});
+}
+
+void DrawOverlayMarksPart(const std::vector<OverlayMark>& marks, uint32_t* part, int pitch,
+                          int width, int height, const OutputBox& box) {
   if (width <= 0 || height <= 0) return;
   const Scale s{static_cast<double>(width) / kScreenWidth,
                 static_cast<double>(height) / kScreenHeight};
-  Canvas canvas(picture, pitch, width, height);
+  Canvas canvas(part, pitch,
+                {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width),
+                 std::min(box.y1, height)});
   for (const OverlayMark& m : marks) {
+    if (canvas.Clip(MarkBox(m, s)).empty()) continue;
     if (IsSymbol(m.shape)) {
       DrawSymbol(canvas, m, s);
     } else if (m.shape == MarkShape::kOutline) {

@@ -18,6 +18,11 @@ struct OutputBox {
 void DrawOverlayMarks(const std::vector<OverlayMark>& marks, uint32_t* picture, int pitch,
                       int width, int height);
 
+// The same, into a buffer that holds only the part box of the picture: part[0] is the picture's
+// output pixel (box.x0, box.y0), and nothing outside box is written.
+void DrawOverlayMarksPart(const std::vector<OverlayMark>& marks, uint32_t* part, int pitch,
+                          int width, int height, const OutputBox& box);
+
 // The output pixels the marks cover (for a host that sends only what changed).
 OutputBox MarksBounds(const std::vector<OverlayMark>& marks, int width, int height);
 

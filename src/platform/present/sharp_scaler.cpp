@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/ega.h"
@@ -65,6 +66,13 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
 void SharpScaler::Draw(const uint32_t* src, uint32_t* out, int out_pitch,
                        const Region& region) const {
   if (region.empty()) return;
+  DrawPart(src, out + static_cast<std::ptrdiff_t>(region.y0) * out_pitch + region.x0, out_pitch,
+           region);
+}
+
+void SharpScaler::DrawPart(const uint32_t* src, uint32_t* part, int out_pitch,
+                           const Region& region) const {
+  if (region.empty()) return;
   // Separable: each source row needed is scaled across once, into one of two lines (a row and
   // the next always fall in different ones), and an output row is a copy of one line or a blend
   // of two. Enlarged, most output rows repeat the row above and are copied whole.
@@ -88,7 +96,7 @@ void SharpScaler::Draw(const uint32_t* src, uint32_t* out, int out_pitch,
   int copied_index = -1;  // the source row the output row above shows unblended
   for (int y = region.y0; y < region.y1; ++y) {
     const Tap ry = rows_[y];
-    uint32_t* o = out + static_cast<std::size_t>(y) * out_pitch + region.x0;
+    uint32_t* o = part + static_cast<std::ptrdiff_t>(y - region.y0) * out_pitch;
     if (ry.weight == 0) {
       if (copied_index == ry.index) {
         std::memcpy(o, o - out_pitch, width * sizeof(uint32_t));

@@ -26,6 +26,10 @@ class SharpScaler {
   // Writes the output pixels of out_region into out (0x00RRGGBB, out_pitch pixels a row,
   // out[0] the output pixel (0, 0)).
   void Draw(const uint32_t* src, uint32_t* out, int out_pitch, const Region& out_region) const;
+  // The same pixels into a buffer that holds only out_region: part[0] is the output pixel
+  // (out_region.x0, out_region.y0). A host can so send a large picture a band at a time.
+  void DrawPart(const uint32_t* src, uint32_t* part, int part_pitch,
+                const Region& out_region) const;
 
  private:
   struct Tap {

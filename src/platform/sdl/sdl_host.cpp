@@ -29,6 +29,7 @@
 #include "platform/present/tone_synth.h"
 #include "platform/screenshot/screenshot.h"
 #include "platform/sdl/key_translation.h"
+#include "platform/sdl/x11_picture.h"
 
 namespace tob {
 namespace {
@@ -68,6 +69,10 @@ class SdlHost final : public Host {
   void SaveSettings() { settings_file_.Save(settings_); }
   void FollowDriverPosition(Machine& machine);
   void Present(Machine& machine, const std::vector<OverlayMark>& marks);
+  void PresentOnSurface(Machine& machine, const std::vector<OverlayMark>& marks,
+                        const present::PictureExtras& extras);
+  void PresentToX(Machine& machine, const std::vector<OverlayMark>& marks,
+                  const present::PictureExtras& extras);
   present::PictureExtras Extras(Machine& machine);
   bool PictureChanged(Machine& machine, const std::vector<OverlayMark>& marks);
   void ToggleFullscreen();
@@ -81,6 +86,8 @@ class SdlHost final : public Host {
   // pixels; only a surface of another format needs this frame of its size beside it.
   SDL_Surface* frame_ = nullptr;
   SDL_Surface* drawn_surface_ = nullptr;  // the window surface the picture was last drawn for
+  // On an X display the picture goes to the server band by band, and the window has no surface.
+  std::unique_ptr<sdl::X11Picture> x11_;
   present::FramePresenter presenter_;
   SDL_AudioDeviceID audio_ = 0;
   std::unique_ptr<present::ToneSynth> synth_;  // none when there is no sound at all
@@ -116,6 +123,7 @@ SdlHost::~SdlHost() {
   SaveSettings();  // the window's size, which changes too often to save at every change
   if (audio_) SDL_CloseAudioDevice(audio_);
   if (frame_) SDL_FreeSurface(frame_);
+  x11_.reset();  // its drawing context belongs to the display, which closes with the window
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -160,7 +168,8 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  if (!SDL_GetWindowSurface(window_)) {
+  x11_ = sdl::X11Picture::Open(window_);
+  if (!x11_ && !SDL_GetWindowSurface(window_)) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
   }
@@ -483,12 +492,45 @@ bool SdlHost::PictureChanged(Machine& machine, const std::vector<OverlayMark>& m
 // Only the part of the picture that changed is composed and sent: a blinking cursor costs a few
 // hundred pixels a blink, not a frame.
 void SdlHost::Present(Machine& machine, const std::vector<OverlayMark>& marks) {
+  // Marks that change, and other display colours, are drawn over a whole new picture.
+  presenter_.SetColourSwaps(machine.overlay().ActiveSwaps());
+  const present::PictureExtras extras = Extras(machine);
+  if (x11_) {
+    PresentToX(machine, marks, extras);
+  } else {
+    PresentOnSurface(machine, marks, extras);
+  }
+
+  // The system pointer hides over the picture while the game shows its own.
+  SDL_ShowCursor(extras.pointer_visible ? SDL_DISABLE : SDL_ENABLE);
+
+  last_present_ = Now();
+  must_present_ = false;
+  must_send_ = false;
+  shown_extras_ = extras;
+  shown_marks_ = marks;
+  shown_overlay_generation_ = machine.overlay().generation();
+}
+
+// The server keeps the window's pixels, so only what changed is drawn and sent, marks included
+// (marks that stay are the same pixels where nothing changed); a window shown again, whose
+// pixels the server may not have kept, is sent whole.
+void SdlHost::PresentToX(Machine& machine, const std::vector<OverlayMark>& marks,
+                         const present::PictureExtras& extras) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  const bool whole = must_present_ || must_send_ || marks != shown_marks_;
+  const present::Region wrote = presenter_.Refresh(machine.screen(), extras, w, h, whole);
+  x11_->Send(presenter_, marks, wrote);
+}
+
+void SdlHost::PresentOnSurface(Machine& machine, const std::vector<OverlayMark>& marks,
+                               const present::PictureExtras& extras) {
   SDL_Surface* window_surface = SDL_GetWindowSurface(window_);
   if (!window_surface) return;
   const int w = window_surface->w, h = window_surface->h;
-  // Marks that change, and other display colours, are drawn over a whole new picture; marks
-  // that stay are drawn again over the part that changed.
-  presenter_.SetColourSwaps(machine.overlay().ActiveSwaps());
+  // Marks that stay are drawn again over the part that changed.
   bool whole = must_present_ || window_surface != drawn_surface_ || marks != shown_marks_;
   SDL_Surface* target = window_surface;
   if (window_surface->format->format != SDL_PIXELFORMAT_RGB888) {
@@ -503,7 +545,6 @@ void SdlHost::Present(Machine& machine, const std::vector<OverlayMark>& marks) {
     SDL_FreeSurface(frame_);
     frame_ = nullptr;
   }
-  const present::PictureExtras extras = Extras(machine);
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   uint32_t* pixels = static_cast<uint32_t*>(target->pixels);
   const int pitch = target->pitch / 4;
@@ -531,16 +572,6 @@ void SdlHost::Present(Machine& machine, const std::vector<OverlayMark>& marks) {
     }
     SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
   }
-
-  // The system pointer hides over the picture while the game shows its own.
-  SDL_ShowCursor(extras.pointer_visible ? SDL_DISABLE : SDL_ENABLE);
-
-  last_present_ = Now();
-  must_present_ = false;
-  must_send_ = false;
-  shown_extras_ = extras;
-  shown_marks_ = marks;
-  shown_overlay_generation_ = machine.overlay().generation();
 }
 
 void SdlHost::Idle(Machine& machine) {

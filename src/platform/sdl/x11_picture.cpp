@@ -1,0 +1,143 @@
+#include "platform/sdl/x11_picture.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/present/overlay_raster.h"
+
+#ifdef TOBERICK_HAVE_X11
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace tob::sdl {
+
+#ifdef TOBERICK_HAVE_X11
+
+namespace {
+
+// A band is at most this many pixels: a megabyte, a few dozen rows of a 4K screen.
+constexpr std::size_t kBandPixels = 256 * 1024;
+
+int g_probe_errors = 0;
+int CountError(Display*, XErrorEvent*) {
+  ++g_probe_errors;
+  return 0;
+}
+
+bool LittleEndian() {
+  const uint32_t one = 1;
+  return *reinterpret_cast<const unsigned char*>(&one) == 1;
+}
+
+}  // namespace
+
+struct X11Picture::Connection {
+  Display* display = nullptr;
+  Window window = 0;
+  Visual* visual = nullptr;
+  GC gc = nullptr;
+
+  ~Connection() {
+    if (gc) XFreeGC(display, gc);
+  }
+
+  // Sends w x h pixels, pitch pixels a row, to the window at x, y.
+  void Put(uint32_t* pixels, int pitch, int x, int y, int w, int h) const {
+    XImage* image = XCreateImage(display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(pixels),
+                                 static_cast<unsigned>(w), static_cast<unsigned>(h), 32, pitch * 4);
+    if (!image) return;
+    // The pixels are 0x00RRGGBB words in this machine's order; Xlib swaps them for a server
+    // of the other order.
+    image->byte_order = LittleEndian() ? LSBFirst : MSBFirst;
+    XPutImage(display, window, gc, image, 0, 0, x, y, static_cast<unsigned>(w),
+              static_cast<unsigned>(h));
+    image->data = nullptr;  // ours, not Xlib's to free
+    XDestroyImage(image);
+  }
+};
+
+std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  auto x = std::make_unique<Connection>();
+  x->display = info.info.x11.display;
+  x->window = info.info.x11.window;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x->display, x->window, &attributes)) return nullptr;
+  const Visual* v = attributes.visual;
+  // Only the layout the presenter draws in is sent as it is: 8 bits a colour in 32-bit words.
+  // A window with an alpha channel (depth 32) would show through where the words hold 0. SDL
+  // gives a window of a direct-colour visual a colour map that passes every level unchanged.
+  if (attributes.depth != 24 || !v || (v->c_class != TrueColor && v->c_class != DirectColor) ||
+      v->red_mask != 0xFF0000 || v->green_mask != 0x00FF00 || v->blue_mask != 0x0000FF) {
+    return nullptr;
+  }
+  int formats = 0;
+  bool words = false;
+  if (XPixmapFormatValues* f = XListPixmapFormats(x->display, &formats)) {
+    for (int i = 0; i < formats; ++i) {
+      if (f[i].depth == 24) words = f[i].bits_per_pixel == 32;
+    }
+    XFree(f);
+  }
+  if (!words) return nullptr;
+  x->visual = attributes.visual;
+  x->gc = XCreateGC(x->display, x->window, 0, nullptr);
+  if (!x->gc) return nullptr;
+  // One pixel sent and waited for, with errors counted rather than fatal: a server that
+  // refuses it leaves the host its window surface.
+  XSync(x->display, False);
+  g_probe_errors = 0;
+  auto* before = XSetErrorHandler(&CountError);
+  uint32_t black = 0;
+  x->Put(&black, 1, 0, 0, 1, 1);
+  XSync(x->display, False);
+  XSetErrorHandler(before);
+  if (g_probe_errors != 0) return nullptr;
+  return std::unique_ptr<X11Picture>(new X11Picture(std::move(x)));
+}
+
+void X11Picture::Send(const present::FramePresenter& presenter,
+                      const std::vector<OverlayMark>& marks, const present::Region& box) {
+  if (box.empty()) return;
+  const int w = box.x1 - box.x0;
+  const int rows = static_cast<int>(std::max<std::size_t>(1, kBandPixels / w));
+  band_.resize(static_cast<std::size_t>(w) * std::min(rows, box.y1 - box.y0));
+  const present::Rect& p = presenter.picture();
+  for (int y = box.y0; y < box.y1; y += rows) {
+    const present::Region band{box.x0, y, box.x1, std::min(box.y1, y + rows)};
+    presenter.DrawPart(band, band_.data(), w);
+    if (!marks.empty()) {
+      // The marks within the band, in the picture's own coordinates.
+      const present::OutputBox in{std::max(band.x0, p.x) - p.x, std::max(band.y0, p.y) - p.y,
+                                  std::min(band.x1, p.x + p.w) - p.x,
+                                  std::min(band.y1, p.y + p.h) - p.y};
+      if (!in.empty()) {
+        uint32_t* at = band_.data() + static_cast<std::ptrdiff_t>(in.y0 + p.y - band.y0) * w +
+                       (in.x0 + p.x - band.x0);
+        present::DrawOverlayMarksPart(marks, at, w, p.w, p.h, in);
+      }
+    }
+    x_->Put(band_.data(), w, band.x0, band.y0, w, band.y1 - band.y0);
+  }
+  XFlush(x_->display);
+}
+
+#else  // built without X11: every window draws into its surface
+
+struct X11Picture::Connection {};
+
+std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window*) { return nullptr; }
+
+void X11Picture::Send(const present::FramePresenter&, const std::vector<OverlayMark>&,
+                      const present::Region&) {}
+
+#endif
+
+X11Picture::X11Picture(std::unique_ptr<Connection> connection) : x_(std::move(connection)) {}
+X11Picture::~X11Picture() = default;
+
+}  // namespace tob::sdl
