@@ -14,13 +14,9 @@
 #include "platform/sdl/sdl_host.h"
 
 #ifdef TOBERICK_HAVE_XTEST
-#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-extern char** environ;
+#include "sdl/virtual_display.h"
 #endif
 
 namespace tob {
@@ -30,59 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// An Xvfb of our own on a display number nobody uses; stopped (only it) when done.
-class VirtualDisplay {
- public:
-  bool Start(std::string& why) {
-    std::mt19937 random(std::random_device{}());
-    for (int attempt = 0; attempt < 20 && pid_ <= 0; ++attempt) {
-      const int n = 300 + static_cast<int>(random() % 600);
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        continue;
-      }
-      name_ = ":" + std::to_string(n);
-      std::string display = name_;
-      char xvfb[] = "Xvfb";
-      char screen[] = "-screen", zero[] = "0", size[] = "1024x768x24";
-      char nolisten[] = "-nolisten", tcp[] = "tcp";
-      char* argv[] = {xvfb, display.data(), screen, zero, size, nolisten, tcp, nullptr};
-      if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv, environ) != 0) {
-        pid_ = 0;
-        why = "no Xvfb (install xvfb)";
-        return false;
-      }
-    }
-    const auto begin = Clock::now();
-    while (Clock::now() - begin < std::chrono::seconds(10)) {
-      if ((display_ = XOpenDisplay(name_.c_str())) != nullptr) return true;
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = 0;
-        why = "Xvfb ended at once";
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    why = "Xvfb did not start";
-    return false;
-  }
-  ~VirtualDisplay() {
-    if (display_) XCloseDisplay(display_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Display* display() const { return display_; }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string name_;
-  Display* display_ = nullptr;
-};
+using test::VirtualDisplay;
 
 uint16_t Buttons(Machine& machine) {
   MouseRegisters r;

@@ -1,0 +1,74 @@
+#pragma once
+// An Xvfb of our own for the tests that need a real X display.
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace tob::test {
+
+// An Xvfb of our own on a display number nobody uses; stopped (only it) when done.
+class VirtualDisplay {
+ public:
+  bool Start(std::string& why) {
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < 20 && pid_ <= 0; ++attempt) {
+      const int n = 300 + static_cast<int>(random() % 600);
+      // Built by appending: GCC 12 warns wrongly about concatenated temporaries at -O3.
+      const std::string number = std::to_string(n);
+      std::string socket = "/tmp/.X11-unix/X", lock = "/tmp/.X";
+      socket.append(number);
+      lock.append(number).append("-lock");
+      if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
+      name_ = number;
+      name_.insert(name_.begin(), ':');
+      std::string display = name_;
+      char xvfb[] = "Xvfb";
+      char screen[] = "-screen", zero[] = "0", size[] = "1024x768x24";
+      char nolisten[] = "-nolisten", tcp[] = "tcp";
+      char* argv[] = {xvfb, display.data(), screen, zero, size, nolisten, tcp, nullptr};
+      if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv, environ) != 0) {
+        pid_ = 0;
+        why = "no Xvfb (install xvfb)";
+        return false;
+      }
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - begin < std::chrono::seconds(10)) {
+      if ((display_ = XOpenDisplay(name_.c_str())) != nullptr) return true;
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        why = "Xvfb ended at once";
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    why = "Xvfb did not start";
+    return false;
+  }
+  ~VirtualDisplay() {
+    if (display_) XCloseDisplay(display_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Display* display() const { return display_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string name_;
+  Display* display_ = nullptr;
+};
+
+}  // namespace tob::test
