@@ -23,9 +23,13 @@ std::string CharText(int16_t code) { return std::string(1, static_cast<char>(cod
 void BlinkCursor(modules::Utility& util, InputState& input, const std::string& shown,
                  std::string& alt) {
   if (alt.empty()) alt = "_";
-  const float now = util.machine().clock().TimeOfDay();
+  Clock& clock = util.machine().clock();
+  const float now = clock.PeekTimeOfDay();
   // The clock reading less than the last blink means midnight passed: blink at once.
-  if (!(now > input.BlinkLast + 0.1f) && !(now < input.BlinkLast)) return;
+  if (!(now > input.BlinkLast + 0.1f) && !(now < input.BlinkLast)) {
+    clock.DueWhenPast(input.BlinkLast + 0.1f);  // nothing to do here until the next blink
+    return;
+  }
   Screen& screen = util.machine().screen();
   const int row = screen.cursor_row();
   const int col = screen.cursor_col();
@@ -33,6 +37,7 @@ void BlinkCursor(modules::Utility& util, InputState& input, const std::string& s
   screen.Print(input.BlinkShown);
   input.BlinkShown = (alt == input.BlinkShown) ? shown : alt;
   screen.Locate(row, col);
+  clock.DueWhenPast(input.BlinkLast + 0.1f);
 }
 
 void MenuKey(modules::Utility& util, InputState& input, std::string& allowed, int16_t& key_code,

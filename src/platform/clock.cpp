@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace tob {
 
@@ -53,7 +54,8 @@ Date FromDayNumber(int64_t z) {
 
 }  // namespace
 
-Clock::Clock(std::function<double()> monotonic) : monotonic_(std::move(monotonic)) {}
+Clock::Clock(std::function<double()> monotonic)
+    : monotonic_(std::move(monotonic)), due_(std::numeric_limits<double>::infinity()) {}
 
 void Clock::SetStart(double seconds_since_midnight, Date date) {
   if (!(seconds_since_midnight >= 0) || seconds_since_midnight >= 86400.0)
@@ -65,6 +67,11 @@ void Clock::SetStart(double seconds_since_midnight, Date date) {
 }
 
 float Clock::TimeOfDay() const {
+  tick_read_ = true;
+  return PeekTimeOfDay();
+}
+
+float Clock::PeekTimeOfDay() const {
   int64_t ticks = TicksSinceStartMidnight(Monotonic(), start_seconds_);
   auto per_day = static_cast<int64_t>(kTicksPerDay);
   return static_cast<float>(static_cast<double>(ticks % per_day) / kTicksPerSecond);
@@ -73,6 +80,35 @@ float Clock::TimeOfDay() const {
 double Clock::NextTickMonotonic() const {
   int64_t ticks = TicksSinceStartMidnight(Monotonic(), start_seconds_);
   return static_cast<double>(ticks + 1) / kTicksPerSecond - start_seconds_;
+}
+
+void Clock::DueWhenPast(float time_of_day) {
+  const int64_t now = TicksSinceStartMidnight(Monotonic(), start_seconds_);
+  const auto per_day = static_cast<int64_t>(kTicksPerDay);
+  const int64_t midnight = now - now % per_day;
+  // The first tick of today at which TimeOfDay() reads more than time_of_day, found the way
+  // TimeOfDay() rounds; none left today means midnight, where a wait that compares with an
+  // earlier reading sees the clock go back.
+  int64_t k = per_day;  // also for a value that is not a number, which no reading passes
+  if (time_of_day < 0) {
+    k = 0;
+  } else if (time_of_day < 86400.0f) {
+    k = std::max<int64_t>(0, static_cast<int64_t>(std::floor(time_of_day * kTicksPerSecond)) - 1);
+  }
+  while (k < per_day &&
+         !(static_cast<float>(static_cast<double>(k) / kTicksPerSecond) > time_of_day))
+    ++k;
+  const int64_t tick = std::max(midnight + std::min(k, per_day), now + 1);
+  due_ = std::min(due_, static_cast<double>(tick) / kTicksPerSecond - start_seconds_);
+}
+
+double Clock::DueMonotonic() const {
+  return tick_read_ ? std::min(due_, NextTickMonotonic()) : due_;
+}
+
+void Clock::StartPass() {
+  tick_read_ = false;
+  due_ = std::numeric_limits<double>::infinity();
 }
 
 Date Clock::Today() const {

@@ -32,10 +32,26 @@ class Clock {
   // "MM-DD-YYYY", as the old BASIC DATE$ gave it.
   std::string DateText() const;
 
+  // How long a waiting host may leave the program asleep. A program that read the time of day
+  // in its last pass may act at the next tick; one whose wait knows when it will next act reads
+  // with PeekTimeOfDay and says when with DueWhenPast, and a program that read nothing that
+  // changes with time has nothing to do until input comes. Machine::Idle starts each pass.
+  float PeekTimeOfDay() const;
+  // The program acts next when the time of day is past time_of_day, or at midnight.
+  void DueWhenPast(float time_of_day);
+  // The program waits on something that changes at any tick (the speaker's queue, say).
+  void DueAtNextTick() const { tick_read_ = true; }
+  // The monotonic time before which nothing the program looked at in this pass changes;
+  // infinity when it looked at nothing that changes with time.
+  double DueMonotonic() const;
+  void StartPass();
+
  private:
   std::function<double()> monotonic_;
   double start_seconds_ = 0;
   Date start_date_;
+  mutable bool tick_read_ = true;  // until the first pass is over, every tick counts
+  double due_;
 };
 
 }  // namespace tob

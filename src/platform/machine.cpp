@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 namespace tob {
 
@@ -34,7 +35,13 @@ Machine::Machine(Host& host, const MachineOptions& options)
     : host_(host),
       clock_([&host] { return host.Now(); }),
       screen_(&trace_),
-      speaker_([&host] { return host.Now(); }, [this] { Idle(); }, &trace_),
+      // The speaker holds the program until its queue has moved on, which it may at any tick.
+      speaker_([&host] { return host.Now(); },
+               [this] {
+                 clock_.DueAtNextTick();
+                 Idle();
+               },
+               &trace_),
       files_(options.folder, &trace_),
       command_line_(options.command_line) {
   trace_.SetClock([&host] { return host.Now(); });
@@ -52,7 +59,10 @@ Machine::Machine(Host& host, const MachineOptions& options)
   mouse_.Configure(options.mouse_vector, options.mouse_buttons);
 }
 
-void Machine::Idle() { host_.Idle(*this); }
+void Machine::Idle() {
+  host_.Idle(*this);
+  clock_.StartPass();
+}
 
 void Machine::SetPeriodicHandler(double period_seconds, std::function<void()> handler) {
   period_ = period_seconds;
@@ -63,6 +73,12 @@ void Machine::SetPeriodicHandler(double period_seconds, std::function<void()> ha
 void Machine::EnablePeriodic(bool enabled) {
   periodic_enabled_ = enabled;
   if (enabled) next_due_ = host_.Now() + period_;
+}
+
+double Machine::periodic_due() const {
+  if (!periodic_enabled_ || !handler_ || !(period_ > 0))
+    return std::numeric_limits<double>::infinity();
+  return next_due_;
 }
 
 void Machine::ServePeriodic() {

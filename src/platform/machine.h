@@ -85,6 +85,8 @@ class Machine {
   void SetPeriodicHandler(double period_seconds, std::function<void()> handler);
   void EnablePeriodic(bool enabled);  // enabling starts the period anew
   bool periodic_enabled() const { return periodic_enabled_; }
+  // When the periodic event is next due (host time); infinity while it is off.
+  double periodic_due() const;
   void ServePeriodic();
 
  private:

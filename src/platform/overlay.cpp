@@ -1,5 +1,7 @@
 #include "platform/overlay.h"
 
+#include <algorithm>
+
 #include "platform/screen.h"
 
 namespace tob {
@@ -44,6 +46,14 @@ const std::vector<OverlayMark>& Overlay::layer(OverlayLayer layer) const {
 bool Overlay::LayerShown(OverlayLayer layer, double now) const {
   const Layer& l = layers_[static_cast<int>(layer)];
   return !l.marks.empty() && now < l.until;
+}
+
+double Overlay::NextExpiry(double now) const {
+  double next = kForever;
+  for (const Layer& l : layers_) {
+    if (!l.marks.empty() && now < l.until) next = std::min(next, l.until);
+  }
+  return next;
 }
 
 void Overlay::SetAid(Aid aid, bool on) {

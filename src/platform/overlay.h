@@ -76,6 +76,8 @@ class Overlay {
   const std::vector<OverlayMark>& layer(OverlayLayer layer) const;
   // Whether a layer's marks are still due at host time now.
   bool LayerShown(OverlayLayer layer, double now) const;
+  // When the next layer shown at host time now runs out; infinity when none will.
+  double NextExpiry(double now) const;
 
   bool aid(Aid aid) const { return aids_[static_cast<int>(aid)]; }
   void SetAid(Aid aid, bool on);

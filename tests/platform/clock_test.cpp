@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/clock.h"
 
 namespace tob {
@@ -55,6 +58,48 @@ TEST_F(ClockTest, BadStartValuesFallBackToSaneOnes) {
   now = 1e300;  // a broken host clock must not hang the calendar
   EXPECT_FALSE(clock.DateText().empty());
   EXPECT_LT(clock.TimeOfDay(), 86400.0f);
+}
+
+// A waiting host may sleep until what the program looked at can change: the next tick after a
+// plain read, the moment a wait said it acts next, or (nothing looked at) until input.
+TEST_F(ClockTest, WhatTheProgramLookedAtSaysWhenItMustBeWoken) {
+  const double tick = 1.0 / kTicksPerSecond;
+  clock.SetStart(36000, Date{1991, 12, 5});
+  now = 10.3;
+  clock.StartPass();
+  EXPECT_TRUE(std::isinf(clock.DueMonotonic())) << "nothing looked at";
+  clock.PeekTimeOfDay();
+  EXPECT_TRUE(std::isinf(clock.DueMonotonic())) << "a peek is not waiting on the clock";
+  clock.TimeOfDay();
+  EXPECT_EQ(clock.DueMonotonic(), clock.NextTickMonotonic());
+  clock.StartPass();
+  clock.DueAtNextTick();
+  EXPECT_EQ(clock.DueMonotonic(), clock.NextTickMonotonic());
+
+  // At the moment said, and not a tick before, the clock reads past the time given; the
+  // earliest of several moments holds; a moment already past means the next tick.
+  for (float after : {36010.35f, 36010.4f, 36011.0f, 36012.75f}) {
+    clock.StartPass();
+    clock.DueWhenPast(after);
+    clock.DueWhenPast(after + 5);
+    const double due = clock.DueMonotonic();
+    now = due;
+    EXPECT_GT(clock.PeekTimeOfDay(), after) << after;
+    now = due - tick * 0.5;
+    EXPECT_LE(clock.PeekTimeOfDay(), after) << after;
+    now = 10.3;
+  }
+  clock.StartPass();
+  clock.DueWhenPast(36000.0f);
+  EXPECT_EQ(clock.DueMonotonic(), clock.NextTickMonotonic());
+
+  // Past the end of the day, or not a number: the wait acts at midnight, when the clock goes
+  // back to 0.
+  for (float after : {90000.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    clock.StartPass();
+    clock.DueWhenPast(after);
+    EXPECT_NEAR(clock.DueMonotonic(), 86400.0 - 36000.0, tick) << after;
+  }
 }
 
 }  // namespace

@@ -10,7 +10,10 @@ bool CursorPhaseOn(double now) {
 }
 
 double MachineWakeDeadline(Machine& machine, double now) {
-  double deadline = machine.clock().NextTickMonotonic();
+  // What the program looked at in its last pass: the clock at the next tick, a wait of its own
+  // when it said when, the periodic event when due; nothing of these, and it waits for input.
+  double deadline = std::min(machine.clock().DueMonotonic(), machine.periodic_due());
+  deadline = std::min(deadline, machine.overlay().NextExpiry(now));  // a notice running out
   const double sound_end = machine.speaker().QueueEnd();
   if (sound_end > now) deadline = std::min(deadline, sound_end);
   const Screen& s = machine.screen();
@@ -19,6 +22,11 @@ double MachineWakeDeadline(Machine& machine, double now) {
         std::min(deadline, (std::floor(now / kCursorBlinkSeconds) + 1) * kCursorBlinkSeconds);
   }
   return deadline;
+}
+
+int WaitMilliseconds(double seconds) {
+  const double ms = std::ceil(seconds * 1000.0) + 1;
+  return static_cast<int>(std::clamp(std::isnan(ms) ? 1.0 : ms, 1.0, 250.0));
 }
 
 }  // namespace tob::present

@@ -600,10 +600,7 @@ void SdlHost::Idle(Machine& machine) {
   double deadline = present::MachineWakeDeadline(machine, now);
   if (changed && since < kFrameSeconds)
     deadline = std::min(deadline, last_present_ + kFrameSeconds);
-  // A millisecond past the deadline, so that the clock has surely moved when we look again.
-  int wait_ms = static_cast<int>(std::ceil((deadline - now) * 1000.0)) + 1;
-  wait_ms = std::clamp(wait_ms, 1, 100);
-  if (SDL_WaitEventTimeout(nullptr, wait_ms)) PollEvents(machine);
+  if (SDL_WaitEventTimeout(nullptr, present::WaitMilliseconds(deadline - now))) PollEvents(machine);
 }
 
 }  // namespace

@@ -457,9 +457,7 @@ void WebHost::Idle(Machine& machine) {
   double deadline = present::MachineWakeDeadline(machine, now);
   if (synth_ && tone_end_ > rendered_until_) deadline = std::min(deadline, now + kAudioPump);
   const bool want_frame = changed && since < kFrameSeconds;
-  int wait_ms = static_cast<int>(std::ceil((deadline - now) * 1000.0 / speed_)) + 1;
-  wait_ms = std::clamp(wait_ms, 1, 100);
-  tob_wait(wait_ms, want_frame ? 1 : 0);
+  tob_wait(present::WaitMilliseconds((deadline - now) / speed_), want_frame ? 1 : 0);
 }
 
 }  // namespace
