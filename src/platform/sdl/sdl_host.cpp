@@ -36,7 +36,12 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kAudioRate = 48000;
-constexpr double kAudioLatency = 0.02;  // seconds between a tone's time and its first sample
+// Samples the device asks for at a time: 43 ms at 48 kHz, so that its thread wakes some 23
+// times a second while sound plays.
+constexpr int kAudioBufferSamples = 2048;
+// Seconds between a tone's time and its first sample: a buffer's length and a little more, so
+// that a tone given now still falls in a buffer not yet rendered and sounds exactly on time.
+constexpr double kAudioLatency = 0.045;
 // An open audio device wakes its thread for every buffer, sound or not: after this long in
 // silence it is closed, and the next tone opens it again.
 constexpr double kAudioRestSeconds = 1.0;
@@ -193,8 +198,7 @@ void SdlHost::OpenAudio() {
   want.freq = kAudioRate;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
-  // 1024 samples: 21 ms at 48 kHz, little delay and half the wake-ups of 10 ms buffers.
-  want.samples = 1024;
+  want.samples = kAudioBufferSamples;
   want.callback = &SdlHost::AudioCallback;
   want.userdata = this;
   // SDL converts when the device wants another format or rate, so the synth keeps its own.
