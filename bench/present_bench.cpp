@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/present/frame_presenter.h"
+#include "platform/present/tone_synth.h"
 #include "platform/screen.h"
 
 namespace tob {
@@ -70,6 +71,26 @@ BENCHMARK(BM_FullFrameUpdate)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond);
+
+// The sound of the title music, one buffer of the window's audio device at a time: notes of a
+// phrase back to back, as the speaker queues them.
+void BM_ToneSynthMusicBuffer(benchmark::State& state) {
+  constexpr int kRate = 48000, kBuffer = 2048;
+  std::vector<float> out(kBuffer);
+  present::ToneSynth synth(kRate);
+  double t = 0, queued = 0;
+  int note = 0;
+  for (auto _ : state) {
+    while (queued < t + 1.0) {  // keep a second of notes ahead
+      synth.Add(ToneEvent{queued, 262.0 * (1 + (note++ % 7) / 7.0), 0.164, 0.023});
+      queued += 0.187;
+    }
+    synth.Render(out.data(), kBuffer, t);
+    t += static_cast<double>(kBuffer) / kRate;
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_ToneSynthMusicBuffer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tob

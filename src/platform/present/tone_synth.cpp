@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tob::present {
 namespace {
@@ -78,7 +79,10 @@ void ToneSynth::Render(float* out, int n, double t0) {
     return;
   }
   const float ramp = static_cast<float>(step / kRampSeconds);
-  for (int i = 0; i < n; ++i) {
+  const double inf = std::numeric_limits<double>::infinity();
+  // The buffer goes in runs over which the same tone sounds (or none): a run ends where a tone
+  // starts, stops sounding, ends, or gives way to the next one.
+  for (int i = 0; i < n;) {
     const double t = t0 + i * step;
     // Drop tones that are over; a newer tone also ends an older one still sounding, since the
     // speaker plays one tone at a time.
@@ -93,30 +97,47 @@ void ToneSynth::Render(float* out, int n, double t0) {
       }
     }
     bool sounding = false;
+    double change = inf;  // the first time after t at which any of that can change
     if (!tones_.empty()) {
       const ToneEvent& f = tones_.front();
-      if (t >= f.start && t < f.start + f.sound_seconds && f.hz > 0 && f.hz < rate_ / 2.0) {
+      const double sound_end = f.start + f.sound_seconds;
+      if (t >= f.start && t < sound_end && f.hz > 0 && f.hz < rate_ / 2.0) {
         sounding = true;
         hz_ = f.hz;
       }
+      for (double at : {f.start, sound_end, sound_end + f.silent_seconds,
+                        tones_.size() > 1 ? tones_[1].start : inf}) {
+        if (at > t) change = std::min(change, at);
+      }
     }
-    // Ramp the level instead of switching it, so tone edges do not click.
-    if (sounding) {
-      gain_ = std::min(1.0f, gain_ + ramp);
-    } else {
-      gain_ = std::max(0.0f, gain_ - ramp);
-    }
-    if (gain_ <= 0.0f) {
-      out[i] = 0.0f;
-      continue;
+    int end = n;
+    if (change < inf) {
+      // The first sample at or after the change, found with the same sums as above.
+      const double guess = std::ceil((change - t0) / step);
+      end = guess < n ? std::max(i + 1, static_cast<int>(guess)) : n;
+      while (end > i + 1 && t0 + (end - 1) * step >= change) --end;
+      while (end < n && t0 + end * step < change) ++end;
     }
     const double dt = hz_ * step;
-    phase_ += dt;
-    if (phase_ >= 1.0) phase_ -= std::floor(phase_);
-    double v = phase_ < 0.5 ? 1.0 : -1.0;
-    v += PolyBlep(phase_, dt);
-    v -= PolyBlep(phase_ < 0.5 ? phase_ + 0.5 : phase_ - 0.5, dt);
-    out[i] = static_cast<float>(v) * level_ * gain_;
+    for (; i < end; ++i) {
+      // Ramp the level instead of switching it, so tone edges do not click.
+      if (sounding) {
+        gain_ = std::min(1.0f, gain_ + ramp);
+      } else {
+        gain_ = std::max(0.0f, gain_ - ramp);
+        if (gain_ <= 0.0f) {
+          std::fill(out + i, out + end, 0.0f);
+          i = end;
+          break;
+        }
+      }
+      phase_ += dt;
+      if (phase_ >= 1.0) phase_ -= std::floor(phase_);
+      double v = phase_ < 0.5 ? 1.0 : -1.0;
+      v += PolyBlep(phase_, dt);
+      v -= PolyBlep(phase_ < 0.5 ? phase_ + 0.5 : phase_ - 0.5, dt);
+      out[i] = static_cast<float>(v) * level_ * gain_;
+    }
   }
   played_until_ = t0 + n * step;
 }

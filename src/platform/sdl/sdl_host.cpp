@@ -36,15 +36,17 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kAudioRate = 48000;
-// Samples the device asks for at a time: 43 ms at 48 kHz, so that its thread wakes some 23
-// times a second while sound plays.
-constexpr int kAudioBufferSamples = 2048;
+// Samples the device asks for at a time: 64 ms at 48 kHz, so that its thread wakes some 16
+// times a second while sound plays (each wake of a thread costs the system as much as
+// rendering a whole buffer).
+constexpr int kAudioBufferSamples = 3072;
 // Seconds between a tone's time and its first sample: a buffer's length and a little more, so
 // that a tone given now still falls in a buffer not yet rendered and sounds exactly on time.
-constexpr double kAudioLatency = 0.045;
+constexpr double kAudioLatency = 0.07;
 // An open audio device wakes its thread for every buffer, sound or not: after this long in
-// silence it is closed, and the next tone opens it again.
-constexpr double kAudioRestSeconds = 1.0;
+// silence (the title music's phrases are some seconds apart) it is closed, and the next tone
+// opens it again.
+constexpr double kAudioRestSeconds = 0.5;
 constexpr double kTitleNoteSeconds = 2;  // how long the title says where a picture went
 constexpr const char* kTitle = "TOBERICK";
 
@@ -599,11 +601,14 @@ void SdlHost::Idle(Machine& machine) {
   if (changed && since >= kFrameSeconds) Present(machine, marks);
 
   // Sleep until something can happen: an input event, what the program can next see change,
-  // or the next frame when a picture is waiting.
+  // the next frame when a picture is waiting, or the host's own: a quiet audio device to close,
+  // the title's note to take down.
   const double now = Now();
   double deadline = present::MachineWakeDeadline(machine, now);
   if (changed && since < kFrameSeconds)
     deadline = std::min(deadline, last_present_ + kFrameSeconds);
+  if (audio_ && quiet_since_ >= 0) deadline = std::min(deadline, quiet_since_ + kAudioRestSeconds);
+  if (title_note_until_ >= 0) deadline = std::min(deadline, title_note_until_);
   if (SDL_WaitEventTimeout(nullptr, present::WaitMilliseconds(deadline - now))) PollEvents(machine);
 }
 
