@@ -28,6 +28,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using test::VirtualDisplay;
 
+// Like a game that watches the clock as well as the mouse: the window wakes it at every tick,
+// not only for input (which would leave the looks after a click a quarter of a second apart).
+void LookAgainAtTheNextTick(Machine& machine) { machine.clock().DueAtNextTick(); }
+
 uint16_t Buttons(Machine& machine) {
   MouseRegisters r;
   r.ax = 3;
@@ -76,6 +80,7 @@ TEST(WindowClicks, AHundredClicksOfNoDurationAreAHundredClicks) {
       const auto begin = Clock::now();
       bool seen_this = false;
       while (Clock::now() - begin < std::chrono::milliseconds(500)) {
+        LookAgainAtTheNextTick(machine);
         machine.Idle();
         const bool down = Buttons(machine) != 0;
         if (down && !was_down) {
@@ -87,6 +92,7 @@ TEST(WindowClicks, AHundredClicksOfNoDurationAreAHundredClicks) {
       }
       // Some more looks: a click must not come back as a second one.
       for (int look = 0; look < 2; ++look) {
+        LookAgainAtTheNextTick(machine);
         machine.Idle();
         const bool down = Buttons(machine) != 0;
         if (down && !was_down) ++clicks_seen;

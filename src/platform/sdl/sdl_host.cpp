@@ -48,6 +48,8 @@ constexpr double kAudioLatency = 0.07;
 // opens it again.
 constexpr double kAudioRestSeconds = 0.5;
 constexpr double kTitleNoteSeconds = 2;  // how long the title says where a picture went
+// How soon after a wait that saw no event the display need not be asked again.
+constexpr double kJustLookedSeconds = 0.002;
 constexpr const char* kTitle = "TOBERICK";
 
 class SdlHost final : public Host {
@@ -115,8 +117,9 @@ class SdlHost final : public Host {
   Uint64 start_counter_ = 0;
   double counter_rate_ = 1;
   double last_present_ = -1;
-  bool must_present_ = true;  // the whole picture is to be drawn again
-  bool must_send_ = false;    // the window is to be sent the surface again as it is
+  double quiet_wait_end_ = -1;  // when the last wait ran out without an event
+  bool must_present_ = true;    // the whole picture is to be drawn again
+  bool must_send_ = false;      // the window is to be sent the surface again as it is
   present::PictureExtras shown_extras_;
   uint64_t placements_seen_ = 0;
   bool insert_on_ = false;
@@ -313,7 +316,13 @@ bool SdlHost::HandleHostKey(const SDL_Keysym& k, bool repeat, Machine& machine) 
 
 void SdlHost::PollEvents(Machine& machine) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e, machine);
+  // A wait that has just run out without an event has just looked at the display, and the next
+  // wait looks first thing too: asking the display again in between only costs system calls.
+  const bool just_looked = quiet_wait_end_ >= 0 && Now() - quiet_wait_end_ < kJustLookedSeconds;
+  quiet_wait_end_ = -1;
+  if (!just_looked) {
+    while (SDL_PollEvent(&e)) HandleEvent(e, machine);
+  }
   if (quit_) throw ProgramExit{0};
   // At once, not at the next pass: the program may read the buttons before it idles again.
   ApplyButtons(machine);
@@ -602,14 +611,23 @@ void SdlHost::Idle(Machine& machine) {
 
   // Sleep until something can happen: an input event, what the program can next see change,
   // the next frame when a picture is waiting, or the host's own: a quiet audio device to close,
-  // the title's note to take down.
+  // the title's note to take down, a held click to let go.
   const double now = Now();
   double deadline = present::MachineWakeDeadline(machine, now);
   if (changed && since < kFrameSeconds)
     deadline = std::min(deadline, last_present_ + kFrameSeconds);
   if (audio_ && quiet_since_ >= 0) deadline = std::min(deadline, quiet_since_ + kAudioRestSeconds);
   if (title_note_until_ >= 0) deadline = std::min(deadline, title_note_until_);
-  if (SDL_WaitEventTimeout(nullptr, present::WaitMilliseconds(deadline - now))) PollEvents(machine);
+  // A click held for the program comes to an end at its next look, without an event to wake it.
+  if (latched_buttons_) deadline = now;
+  // The wait takes the event that ends it: asked for none, SDL may drop it.
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, present::WaitMilliseconds(deadline - now))) {
+    HandleEvent(e, machine);
+    PollEvents(machine);
+  } else {
+    quiet_wait_end_ = Now();
+  }
 }
 
 }  // namespace
