@@ -75,7 +75,7 @@ BENCHMARK(BM_FullFrameUpdate)
 // The sound of the title music, one buffer of the window's audio device at a time: notes of a
 // phrase back to back, as the speaker queues them.
 void BM_ToneSynthMusicBuffer(benchmark::State& state) {
-  constexpr int kRate = 48000, kBuffer = 2048;
+  constexpr int kRate = 48000, kBuffer = 3072;  // as the window asks for
   std::vector<float> out(kBuffer);
   present::ToneSynth synth(kRate);
   double t = 0, queued = 0;
