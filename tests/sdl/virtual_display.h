@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -69,6 +71,32 @@ class VirtualDisplay {
   pid_t pid_ = 0;
   std::string name_;
   Display* display_ = nullptr;
+};
+
+// The environment of a window opened on that display: the X driver, silent sound, and a
+// settings folder of the test's own, all undone (the folder removed) when it goes.
+class WindowEnvironment {
+ public:
+  WindowEnvironment(const VirtualDisplay& display, std::filesystem::path config)
+      : config_(std::move(config)) {
+    setenv("DISPLAY", display.name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+  }
+  ~WindowEnvironment() {
+    unsetenv("DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("XDG_CONFIG_HOME");
+    std::error_code ignored;
+    std::filesystem::remove_all(config_, ignored);
+  }
+  WindowEnvironment(const WindowEnvironment&) = delete;
+  WindowEnvironment& operator=(const WindowEnvironment&) = delete;
+
+ private:
+  std::filesystem::path config_;
 };
 
 }  // namespace tob::test

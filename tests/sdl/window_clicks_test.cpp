@@ -47,11 +47,8 @@ TEST(WindowClicks, AHundredClicksOfNoDurationAreAHundredClicks) {
   if (!XTestQueryExtension(x.display(), &event_base, &error_base, &major, &minor)) {
     GTEST_SKIP() << "the virtual display has no XTEST";
   }
-  setenv("DISPLAY", x.name().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path config = fs::path(TOBERICK_BINARY_DIR) / "window-clicks-config";
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const test::WindowEnvironment environment(x,
+                                            fs::path(TOBERICK_BINARY_DIR) / "window-clicks-config");
   {
     std::string error;
     std::unique_ptr<Host> host = CreateSdlHost(SdlOptions{}, error);
@@ -102,11 +99,6 @@ TEST(WindowClicks, AHundredClicksOfNoDurationAreAHundredClicks) {
     }
     EXPECT_EQ(clicks_seen, 100);
   }
-  unsetenv("DISPLAY");
-  unsetenv("SDL_VIDEODRIVER");
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("XDG_CONFIG_HOME");
-  fs::remove_all(config);
 }
 
 #else

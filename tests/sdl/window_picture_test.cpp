@@ -107,11 +107,8 @@ TEST(WindowPicture, WhatTheWindowShowsIsTheWholePicture) {
   test::VirtualDisplay x;
   std::string why;
   if (!x.Start(why)) GTEST_SKIP() << why;
-  setenv("DISPLAY", x.name().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path config = fs::path(TOBERICK_BINARY_DIR) / "window-picture-config";
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const test::WindowEnvironment environment(
+      x, fs::path(TOBERICK_BINARY_DIR) / "window-picture-config");
   {
     std::string error;
     std::unique_ptr<Host> host = CreateSdlHost(SdlOptions{}, error);
@@ -159,11 +156,6 @@ TEST(WindowPicture, WhatTheWindowShowsIsTheWholePicture) {
     ASSERT_EQ(shown, Expected(screen, drawn, w, h))
         << "a change under marks: " << FirstDifference(shown, Expected(screen, drawn, w, h), w);
   }
-  unsetenv("DISPLAY");
-  unsetenv("SDL_VIDEODRIVER");
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("XDG_CONFIG_HOME");
-  fs::remove_all(config);
 }
 
 #else

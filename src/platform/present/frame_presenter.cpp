@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/overlay.h"
+#include "platform/present/host_timing.h"
 
 namespace tob::present {
 
@@ -28,6 +29,25 @@ ScreenRect Difference(const uint32_t* a, const uint32_t* b, const ScreenRect& r)
 
 }  // namespace
 
+PictureExtras CurrentExtras(Machine& machine, double now) {
+  const MouseDriver& m = machine.mouse();
+  PictureExtras extras;
+  extras.cursor_on = CursorPhaseOn(now);
+  extras.pointer_visible = m.pointer_visible();
+  extras.pointer_x = m.x();
+  extras.pointer_y = m.y();
+  return extras;
+}
+
+bool ExtrasChangePicture(const Screen& screen, const PictureExtras& shown,
+                         const PictureExtras& now) {
+  const bool blinking = screen.mode() != ScreenMode::kGraphics && screen.cursor_visible();
+  return (blinking && now.cursor_on != shown.cursor_on) ||
+         now.pointer_visible != shown.pointer_visible ||
+         (now.pointer_visible &&
+          (now.pointer_x != shown.pointer_x || now.pointer_y != shown.pointer_y));
+}
+
 void FramePresenter::SetColourSwaps(const std::vector<std::pair<uint32_t, uint32_t>>& swaps) {
   if (swaps == swaps_) return;
   swaps_ = swaps;
@@ -41,12 +61,11 @@ void FramePresenter::SetLetterboxed(bool letterboxed) {
 }
 
 void FramePresenter::Redraw(uint32_t* out, int pitch, const Region& region) const {
-  const Region r{std::max(region.x0 - picture_.x, 0), std::max(region.y0 - picture_.y, 0),
-                 std::min(region.x1 - picture_.x, picture_.w),
-                 std::min(region.y1 - picture_.y, picture_.h)};
+  const Region r{std::max(region.x0, picture_.x), std::max(region.y0, picture_.y),
+                 std::min(region.x1, picture_.x + picture_.w),
+                 std::min(region.y1, picture_.y + picture_.h)};
   if (r.empty()) return;
-  scaler_.Draw(shown_.data(), out + static_cast<std::ptrdiff_t>(picture_.y) * pitch + picture_.x,
-               pitch, r);
+  DrawPart(r, out + static_cast<std::ptrdiff_t>(r.y0) * pitch + r.x0, pitch);
 }
 
 Region FramePresenter::Update(Screen& screen, const PictureExtras& extras, uint32_t* out, int pitch,

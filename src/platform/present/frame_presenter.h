@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/sharp_scaler.h"
 #include "platform/screen.h"
@@ -20,6 +21,14 @@ struct PictureExtras {
   int pointer_x = 0, pointer_y = 0;
   bool operator==(const PictureExtras&) const = default;
 };
+
+// The extras as the machine has them at host time now.
+PictureExtras CurrentExtras(Machine& machine, double now);
+
+// Whether going from the extras shown to these changes the picture of that screen: the cursor's
+// phase only while a text cursor shows, the pointer only while it shows or was shown.
+bool ExtrasChangePicture(const Screen& screen, const PictureExtras& shown,
+                         const PictureExtras& now);
 
 class FramePresenter {
  public:

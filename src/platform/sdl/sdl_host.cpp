@@ -483,25 +483,14 @@ void SdlHost::FollowDriverPosition(Machine& machine) {
 }
 
 present::PictureExtras SdlHost::Extras(Machine& machine) {
-  const MouseDriver& m = machine.mouse();
-  present::PictureExtras extras;
-  extras.cursor_on = present::CursorPhaseOn(Now());
-  extras.pointer_visible = m.pointer_visible();
-  extras.pointer_x = m.x();
-  extras.pointer_y = m.y();
-  return extras;
+  return present::CurrentExtras(machine, Now());
 }
 
 bool SdlHost::PictureChanged(Machine& machine, const std::vector<OverlayMark>& marks) {
   const Screen& s = machine.screen();
-  const present::PictureExtras extras = Extras(machine);
-  const bool blinking = s.mode() != ScreenMode::kGraphics && s.cursor_visible();
   return must_present_ || must_send_ || !s.changed().empty() || marks != shown_marks_ ||
          machine.overlay().generation() != shown_overlay_generation_ ||
-         (blinking && extras.cursor_on != shown_extras_.cursor_on) ||
-         extras.pointer_visible != shown_extras_.pointer_visible ||
-         (extras.pointer_visible && (extras.pointer_x != shown_extras_.pointer_x ||
-                                     extras.pointer_y != shown_extras_.pointer_y));
+         present::ExtrasChangePicture(s, shown_extras_, Extras(machine));
 }
 
 // Only the part of the picture that changed is composed and sent: a blinking cursor costs a few

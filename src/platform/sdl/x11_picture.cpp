@@ -1,6 +1,7 @@
 #include "platform/sdl/x11_picture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 #include "platform/present/overlay_raster.h"
@@ -26,11 +27,6 @@ int CountError(Display*, XErrorEvent*) {
   return 0;
 }
 
-bool LittleEndian() {
-  const uint32_t one = 1;
-  return *reinterpret_cast<const unsigned char*>(&one) == 1;
-}
-
 }  // namespace
 
 struct X11Picture::Connection {
@@ -50,7 +46,7 @@ struct X11Picture::Connection {
     if (!image) return;
     // The pixels are 0x00RRGGBB words in this machine's order; Xlib swaps them for a server
     // of the other order.
-    image->byte_order = LittleEndian() ? LSBFirst : MSBFirst;
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     XPutImage(display, window, gc, image, 0, 0, x, y, static_cast<unsigned>(w),
               static_cast<unsigned>(h));
     image->data = nullptr;  // ours, not Xlib's to free

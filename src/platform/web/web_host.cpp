@@ -223,25 +223,14 @@ void WebHost::TakeEvents(Machine& machine) {
 }
 
 present::PictureExtras WebHost::Extras(Machine& machine) {
-  const MouseDriver& m = machine.mouse();
-  present::PictureExtras extras;
-  extras.cursor_on = present::CursorPhaseOn(Now());
-  extras.pointer_visible = m.pointer_visible();
-  extras.pointer_x = m.x();
-  extras.pointer_y = m.y();
-  return extras;
+  return present::CurrentExtras(machine, Now());
 }
 
 bool WebHost::PictureChanged(Machine& machine, const std::vector<OverlayMark>& marks) {
   const Screen& s = machine.screen();
-  const present::PictureExtras extras = Extras(machine);
-  const bool blinking = s.mode() != ScreenMode::kGraphics && s.cursor_visible();
   return must_present_ || !s.changed().empty() || marks != shown_marks_ ||
          machine.overlay().generation() != shown_overlay_generation_ ||
-         (blinking && extras.cursor_on != shown_extras_.cursor_on) ||
-         extras.pointer_visible != shown_extras_.pointer_visible ||
-         (extras.pointer_visible && (extras.pointer_x != shown_extras_.pointer_x ||
-                                     extras.pointer_y != shown_extras_.pointer_y));
+         present::ExtrasChangePicture(s, shown_extras_, Extras(machine));
 }
 
 present::Region Union(const present::Region& a, const present::Region& b) {
@@ -260,23 +249,6 @@ std::vector<OverlayMark> MarksNotIn(const std::vector<OverlayMark>& a,
     if (std::find(b.begin(), b.end(), m) == b.end()) only.push_back(m);
   }
   return only;
-}
-
-// The marks that cover output pixels of region. Marks are opaque and drawn the same each
-// time, so the others are already right where they lie: a marker moving over a board full of
-// colour symbols costs the symbols near it, not all of them.
-std::vector<OverlayMark> MarksReaching(const std::vector<OverlayMark>& marks,
-                                       const present::Region& region, int w, int h) {
-  std::vector<OverlayMark> reaching;
-  std::vector<OverlayMark> one(1);
-  for (const OverlayMark& m : marks) {
-    one[0] = m;
-    const present::OutputBox b = present::MarksBounds(one, w, h);
-    if (b.x0 < region.x1 && region.x0 < b.x1 && b.y0 < region.y1 && region.y0 < b.y1) {
-      reaching.push_back(m);
-    }
-  }
-  return reaching;
 }
 
 uint32_t ToRgba(uint32_t rgb) {
@@ -317,8 +289,12 @@ void WebHost::Present(Machine& machine, std::vector<OverlayMark> marks) {
     out = Union(out, Union(gone, came));
   }
   if (!out.empty()) {
-    const std::vector<OverlayMark> reaching = MarksReaching(marks, out, r.w, r.h);
-    if (!reaching.empty()) present::DrawOverlayMarks(reaching, frame_.data(), r.w, r.w, r.h);
+    // Marks are opaque and drawn the same each time, so the ones already right where they lie
+    // outside the part sent need not be drawn again: a marker moving over a board full of
+    // colour symbols costs the symbols near it, not all of them.
+    present::DrawOverlayMarksPart(
+        marks, frame_.data() + static_cast<std::ptrdiff_t>(out.y0) * r.w + out.x0, r.w, r.w, r.h,
+        present::OutputBox{out.x0, out.y0, out.x1, out.y1});
     Send(out);
   }
   tob_pointer_shown(extras.pointer_visible ? 1 : 0);
