@@ -8,6 +8,7 @@
 #include "game/closest_square.h"
 #include "game/computer.h"
 #include "game/game.h"
+#include "game/waiting_points.h"
 
 namespace tob::game {
 namespace {
@@ -16,17 +17,33 @@ namespace key = modules::key;
 
 constexpr int kMessageScheme = 10;  // 15 on 0
 
+constexpr const char* kMovePrompt = "Move marker to nearest matching color and press <SPACE>";
+constexpr const char* kSpinAgainPrompt = "or press <ENTER> to spin again";
+
 void PrintPrompt(Game& game) {
   GameState& s = game.state;
   Screen& screen = game.machine.screen();
   screen.SetTextColour(s.CurrentColour, 0);
   screen.Locate(24, 10);
-  screen.Print("Move marker to nearest matching color and press <SPACE>");
+  screen.Print(kMovePrompt);
   if (s.players[s.Current].SpinsLeft != 0) {
     screen.Locate(25, 20);
-    screen.Print("or press <ENTER> to spin again");
+    screen.Print(kSpinAgainPrompt);
   }
   screen.Print(".");
+}
+
+// What the move waits for: the prompt's words and keys, Enter only while it still spins again.
+void PublishMoveWait(Game& game, bool computer) {
+  const GameState& s = game.state;
+  const bool may_spin = s.players[s.Current].SpinsLeft != 0;
+  std::vector<std::string> words = {kMovePrompt};
+  if (may_spin) {
+    words.push_back(std::string(kSpinAgainPrompt) + ".");
+  } else {
+    words[0] += ".";
+  }
+  game.machine.Await(MoveWait(words, BoardColourName(s.SpunColour), may_spin, computer));
 }
 
 // Another player's marker hidden under the cursor marker comes back.
@@ -246,9 +263,11 @@ MoveOutcome MoveMarker(Game& game) {
   move.shown_y = s.FromY;
   if (mouse.MousePresent != 0) mouse.MouseSetPos(s.FromX, s.FromY);
   util.ClearRows(util.shared.ScreenCols, 24, 25, 0);
+  const AwaitScope waiting(game.machine, {});  // says the move is over however it ends
 
   for (;;) {
     PrintPrompt(game);
+    PublishMoveWait(game, move.computer);
     for (;;) {
       mouse.MouseShow();
       if (const std::optional<MoveOutcome> ended = ReadMoveKey(move)) return *ended;
@@ -257,10 +276,11 @@ MoveOutcome MoveMarker(Game& game) {
         player.Score = static_cast<int16_t>(player.Score - 2);
         return MoveOutcome::kSpinAgain;
       }
-      if (s.KeyCode != 0) {
+      if (s.KeyCode != 0 && player.SpinsLeft != 0) {
         player.SpinsLeft = 0;
-        mouse.MouseHide();
+        PublishMoveWait(game, move.computer);  // Enter no longer spins
       }
+      if (s.KeyCode != 0) mouse.MouseHide();
       t.StepX = 0;
       t.StepY = 0;
 

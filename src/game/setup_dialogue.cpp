@@ -8,6 +8,7 @@
 #include "game/input_helpers.h"
 #include "game/music.h"
 #include "game/shut_down.h"
+#include "game/waiting_points.h"
 
 namespace tob::game {
 namespace {
@@ -42,7 +43,10 @@ void AskSound(Game& game) {
   SetColour(game, 14);
   PrintAt(game, 24, 10, "Do you want the sound on");
   s.Answer = "Y";
-  AskSoundQuestion(game);
+  {
+    const AwaitScope waiting(game.machine, YesNoWait("Do you want the sound on (Y/n)?", true));
+    AskSoundQuestion(game);
+  }
   if (s.Answer == "N") {
     s.SoundLevel = 0;
     game.machine.EnablePeriodic(false);
@@ -59,6 +63,8 @@ void AskSpinMode(Game& game) {
   // The title music ends here for the rest of the run.
   game.machine.EnablePeriodic(false);
   std::string blink_alt;
+  const AwaitScope waiting(game.machine,
+                           SpinModeWait("Do want to play <S>ingle, <D>ouble, or <T>riple spin?"));
   while (s.SpinsPerTurn == 0) {
     game.util.PollKey(s.Answer, s.KeyCode, s.KeyChar, s.Digit);
     if (s.KeyCode == 13) s.KeyChar = 13;
@@ -89,7 +95,11 @@ void AskMarking(Game& game) {
   BlankQuestionRows(game);
   PrintAt(game, 24, 1, "Do want the surprise locations marked");
   s.Answer = "N";
-  AskYesNoBlink(game.util, game.input, s.Answer, s.KeyCode, s.KeyChar);
+  {
+    const AwaitScope waiting(game.machine,
+                             YesNoWait("Do want the surprise locations marked (y/N)?", false));
+    AskYesNoBlink(game.util, game.input, s.Answer, s.KeyCode, s.KeyChar);
+  }
   s.MarkBonus = s.Answer == "Y" ? 10 : 0;
 }
 
@@ -126,6 +136,13 @@ bool ChoseOpenEntry(const GameState& s, const std::array<std::string, 5>& menu, 
   return entry >= 1 && entry <= 4 && s.KeyCode > 27 && !menu[entry].empty();
 }
 
+// The open entries as the menu prints them, one after the other.
+std::string MenuLine(const std::array<std::string, 5>& menu) {
+  std::string line;
+  for (int entry = 1; entry <= 4; ++entry) line += menu[entry];
+  return line;
+}
+
 std::string AllowedKeys(const std::array<std::string, 5>& menu) {
   std::string allowed(1, kFiller);
   for (int entry = 1; entry <= 4; ++entry) {
@@ -137,8 +154,11 @@ std::string AllowedKeys(const std::array<std::string, 5>& menu) {
 void ChooseColour(Game& game, Player& player) {
   GameState& s = game.state;
   Screen& screen = game.machine.screen();
+  constexpr const char* kQuestion = "Press the <KEY> for the color want to use:   ";
+  const AwaitScope waiting(game.machine, MenuWait(WaitKind::kColour, s.ColourMenu,
+                                                  {kQuestion + MenuLine(s.ColourMenu)}));
   for (;;) {
-    PrintAt(game, 24, 1, "Press the <KEY> for the color want to use:   ");
+    PrintAt(game, 24, 1, kQuestion);
     const int answer_col = screen.cursor_col() - 2;
     for (int entry = 1; entry <= 4; ++entry) screen.Print(s.ColourMenu[entry]);
     s.Answer = AllowedKeys(s.ColourMenu);
@@ -156,10 +176,13 @@ void ChooseColour(Game& game, Player& player) {
 void ChooseCorner(Game& game, Player& player) {
   GameState& s = game.state;
   Screen& screen = game.machine.screen();
+  constexpr const char* kQuestion = "Press the <KEY> for the corner want to use:  ";
+  const AwaitScope waiting(
+      game.machine, MenuWait(WaitKind::kCorner, s.CornerMenu, {MenuLine(s.CornerMenu), kQuestion}));
   for (;;) {
     screen.Locate(24, 1);
     for (int entry = 1; entry <= 4; ++entry) screen.Print(s.CornerMenu[entry]);
-    PrintAt(game, 25, 1, "Press the <KEY> for the corner want to use:  ");
+    PrintAt(game, 25, 1, kQuestion);
     s.Answer = AllowedKeys(s.CornerMenu);
     MenuKey(game.util, game.input, s.Answer, s.KeyCode, s.KeyChar, s.Digit);
     const int entry = s.Answer.empty() ? 0 : s.Answer[0] - '0';
@@ -178,13 +201,19 @@ NameResult AskPlayer(Game& game, int slot) {
   GameState& s = game.state;
   Player& player = s.players[slot];
   BlankQuestionRows(game);
-  PrintAt(game, 25, 1, "Please type your name above.   Just press <Enter> if you are finished.");
-  PrintAt(game, 24, 1, "Player's name:  ");
+  constexpr const char* kHelp =
+      "Please type your name above.   Just press <Enter> if you are finished.";
+  constexpr const char* kQuestion = "Player's name:  ";
+  PrintAt(game, 25, 1, kHelp);
+  PrintAt(game, 24, 1, kQuestion);
   s.Answer = " ";
   int16_t width = 15;
   int16_t exit_code = 0;
   int16_t pos = 1;
-  LineEditor(game.util, game.input, s.SoundLevel, s.Answer, width, exit_code, 24, 17, pos, 10);
+  {
+    const AwaitScope waiting(game.machine, NameWait({kQuestion, kHelp}));
+    LineEditor(game.util, game.input, s.SoundLevel, s.Answer, width, exit_code, 24, 17, pos, 10);
+  }
   // Esc in the name field finishes the naming like an empty name: whatever was typed is
   // dropped, so the players stay in slots 1..PlayerCount.
   if (exit_code == 27 || s.Answer.empty()) return NameResult::kFinished;
@@ -204,7 +233,10 @@ void AskComputerPlayer(Game& game, int slot) {
   SetColour(game, 12);
   PrintAt(game, 24, 20, "May Prince Toberick play too");
   s.Answer.clear();  // the default is yes
-  AskYesNoBlink(game.util, game.input, s.Answer, s.KeyCode, s.KeyChar);
+  {
+    const AwaitScope waiting(game.machine, YesNoWait("May Prince Toberick play too (Y/n)?", true));
+    AskYesNoBlink(game.util, game.input, s.Answer, s.KeyCode, s.KeyChar);
+  }
   if (s.Answer == "N") return;
 
   Player& prince = s.players[slot];

@@ -10,6 +10,7 @@
 #include "game/fonts.h"
 #include "game/game.h"
 #include "game/music.h"
+#include "game/waiting_points.h"
 
 namespace tob::game {
 namespace {
@@ -154,8 +155,12 @@ void SurpriseSquare(Game& game) {
   DrawFontLine(game, s.SurpriseLine2, s.SurpriseColour2, kSurpriseFontSlot, 108, 222);
   screen.SetTextColour(15, 0);
   screen.Locate(25, 24);
-  screen.Print("Press <SPACE> to continue");
-  WaitForSpaceOrEsc(game);
+  constexpr const char* kContinue = "Press <SPACE> to continue";
+  screen.Print(kContinue);
+  {
+    const AwaitScope waiting(machine, ContinueWait({s.SurpriseLine1, s.SurpriseLine2, kContinue}));
+    WaitForSpaceOrEsc(game);
+  }
   screen.CopyPage(1, 0);
 
   if (SurpriseKindOf(code).throws_marker) ThrowByGhost(game);

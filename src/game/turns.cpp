@@ -12,6 +12,7 @@
 #include "game/shut_down.h"
 #include "game/spinner.h"
 #include "game/surprises.h"
+#include "game/waiting_points.h"
 
 namespace tob::game {
 namespace {
@@ -159,13 +160,18 @@ TurnEnd NextTurn(Game& game) {
   util.ClearRows(util.shared.ScreenCols, 24, 25, 0);
   screen.SetTextColour(s.CurrentColour, 0);
   screen.Locate(24, 10);
-  screen.Print("It's your turn " + player.PlayerName + "." + "   Press <ENTER> to spin!");
+  const std::string prompt =
+      "It's your turn " + player.PlayerName + "." + "   Press <ENTER> to spin!";
+  screen.Print(prompt);
   int16_t pitch = static_cast<int16_t>(s.CurrentColour + 6);
   util.ToneClick(s.SoundLevel, pitch);
   pitch = static_cast<int16_t>(s.CurrentColour + 8);
   util.ToneClick(s.SoundLevel, pitch);
 
-  WaitForSpinKey(game);
+  {
+    const AwaitScope waiting(game.machine, SpinWait(prompt, s.Current == s.PrinceIndex));
+    WaitForSpinKey(game);
+  }
   for (;;) {
     if (s.KeyCode == key::kEsc) ShutDown(game);
     Spin(game, s.SpunColour);

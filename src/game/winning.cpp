@@ -7,6 +7,7 @@
 #include "game/music.h"
 #include "game/shut_down.h"
 #include "game/top_ten.h"
+#include "game/waiting_points.h"
 
 namespace tob::game {
 namespace {
@@ -46,10 +47,13 @@ void WinGame(Game& game) {
   util.ClearRows(util.shared.ScreenCols, 24, 25, 0);
   std::string winner_name = winner.PlayerName;
   PlayRandomTune(game, 14);
-  DrawFontLine(game, "CONGRATULATIONS  " + winner_name + ".  You're the winner!", s.CurrentColour,
-               kWinnerFontSlot, 10, 325);
+  const std::string congratulations = "CONGRATULATIONS  " + winner_name + ".  You're the winner!";
+  DrawFontLine(game, congratulations, s.CurrentColour, kWinnerFontSlot, 10, 325);
   winner.Score = WinningScore(winner.Score, s.PlayerCount);
-  util.PaceWait(4);
+  {
+    const AwaitScope watching(game.machine, WatchWait({congratulations}));
+    util.PaceWait(4);
+  }
 
   std::string game_name = "TOBERICK";
   int16_t score = winner.Score;
@@ -64,7 +68,10 @@ void WinGame(Game& game) {
   screen.Locate(25, 25);
   screen.Print("Play again");
   s.Answer.assign(1, 'Y');  // the default; assigned this way to keep GCC 12 quiet
-  util.AskYesNo(s.Answer, s.KeyChar, s.KeyCode);
+  {
+    const AwaitScope waiting(game.machine, YesNoWait("Play again (Y/n)?", true));
+    util.AskYesNo(s.Answer, s.KeyChar, s.KeyCode);
+  }
   if (s.Answer == "N") ShutDown(game);
 }
 

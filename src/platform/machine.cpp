@@ -59,6 +59,13 @@ Machine::Machine(Host& host, const MachineOptions& options)
   mouse_.Configure(options.mouse_vector, options.mouse_buttons);
 }
 
+void Machine::Await(Awaiting awaiting) {
+  if (awaiting == awaiting_) return;  // a waiting point may say it again at every pass
+  awaiting_ = std::move(awaiting);
+  ++awaiting_generation_;
+  if (trace_.enabled()) trace_.Line(AwaitingLine(awaiting_));
+}
+
 void Machine::Idle() {
   host_.Idle(*this);
   clock_.StartPass();

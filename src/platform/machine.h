@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/awaiting.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -69,6 +70,13 @@ class Machine {
   // Drawn by the hosts over the picture, never into the page (see overlay.h).
   Overlay& overlay() { return overlay_; }
   const Overlay& overlay() const { return overlay_; }
+  // What the game waits for now (see awaiting.h), for the hosts' buttons and speech. The game
+  // says it at each waiting point and again when it is done waiting (kind kNothing); a change
+  // is traced as one "await ..." line. The game's rules never read it.
+  void Await(Awaiting awaiting);
+  const Awaiting& awaiting() const { return awaiting_; }
+  // Changes whenever the description does.
+  uint64_t awaiting_generation() const { return awaiting_generation_; }
   Host& host() { return host_; }
   const std::string& command_line() const { return command_line_; }
   // Why the program ended with a failure, in words for the person who started it: the game
@@ -100,6 +108,8 @@ class Machine {
   Files files_;
   Random random_;
   Overlay overlay_;
+  Awaiting awaiting_;
+  uint64_t awaiting_generation_ = 0;
   std::string command_line_;
   std::string exit_reason_;
   double period_ = 5;

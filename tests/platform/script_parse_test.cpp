@@ -74,7 +74,10 @@ TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
                  {"screenshot", "plain file name"},
                  {"expect-pixel 1 2 16", "attribute"},
                  {"type \"bad \\q escape\"", "quoted text"},
-                 {"move 1 2 3", "unexpected words"}}) {
+                 {"move 1 2 3", "unexpected words"},
+                 {"choose", "label of a choice"},
+                 {"choose \"Top left\" 5", "unexpected words"},
+                 {"expect-awaiting \"x\" 5", "unexpected words"}}) {
     std::vector<ScriptCommand> cmds;
     std::string error;
     const std::string text = std::string("key Enter\n# fine so far\n") + c.line + "\nkey Esc\n";

@@ -229,6 +229,15 @@ std::string MarkArguments(Arguments& a) {
   return a.Position();
 }
 
+std::string ChooseArguments(Arguments& a) {
+  bool quoted = false;
+  const auto text = a.words.Text(quoted);
+  if (!text) return kBadQuote;
+  if (text->empty()) return "expected the label of a choice";
+  a.cmd.text = *text;
+  return "";
+}
+
 // Every command of a script: its name, its kind and the reader of its arguments. A new command
 // is one row here and its case in the runner.
 struct CommandSyntax {
@@ -256,6 +265,9 @@ constexpr CommandSyntax kCommands[] = {
     {"expect-no-overlay", ScriptCommand::kExpectNoOverlay, ExpectTextArguments},
     {"expect-mark", ScriptCommand::kExpectMark, MarkArguments},
     {"expect-no-mark", ScriptCommand::kExpectNoMark, MarkArguments},
+    {"choose", ScriptCommand::kChoose, ChooseArguments},
+    {"wait-awaiting", ScriptCommand::kWaitAwaiting, WaitTextArguments},
+    {"expect-awaiting", ScriptCommand::kExpectAwaiting, ExpectTextArguments},
 };
 
 // Parses the arguments of one command into cmd; returns the reason when they are wrong.

@@ -33,6 +33,9 @@ struct ScriptCommand {
     kExpectNoOverlay,  // text
     kExpectMark,       // shape, x, y
     kExpectNoMark,     // shape, x, y
+    kChoose,           // text: the label of a choice the game offers now
+    kWaitAwaiting,     // text, seconds (time-out)
+    kExpectAwaiting,   // text
   } kind = kPass;
   int line = 0;
   std::string source;  // the line as written, for messages

@@ -191,6 +191,33 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
       }
       return Step::kDone;
     }
+    case ScriptCommand::kChoose: {
+      // As a host's button: only a choice the game offers now, and only its own key.
+      const std::optional<std::string> key = KeyLabelled(machine.awaiting(), cmd.text);
+      if (!key) {
+        if (elapsed >= kKeyWaitSeconds) {
+          Fail(cmd, "no choice " + Quoted(cmd.text) + " was offered for " +
+                        std::to_string(int(kKeyWaitSeconds)) + " seconds; " +
+                        AwaitingReport(machine));
+        }
+        return Step::kWait;
+      }
+      KeyPress press;
+      press.extended = key->size() == 2;
+      press.code = static_cast<uint8_t>(key->back());
+      return PushKey(machine, cmd, press);
+    }
+    case ScriptCommand::kWaitAwaiting:
+      if (AwaitingLine(machine.awaiting()).find(cmd.text) != std::string::npos) return Step::kDone;
+      if (elapsed >= cmd.seconds) {
+        Fail(cmd, "timed out after " + std::to_string(int(cmd.seconds)) + " seconds; " +
+                      AwaitingReport(machine));
+      }
+      return Step::kWait;
+    case ScriptCommand::kExpectAwaiting:
+      if (AwaitingLine(machine.awaiting()).find(cmd.text) == std::string::npos)
+        Fail(cmd, AwaitingReport(machine));
+      return Step::kDone;
     case ScriptCommand::kExpectPixel: {
       const Screen& screen = machine.screen();
       const int found = screen.GetPixelOnPage(screen.shown_page(), cmd.x, cmd.y);
@@ -216,6 +243,7 @@ int ScriptRunner::Finish(Machine& machine, int status) {
         case ScriptCommand::kKey:
         case ScriptCommand::kType:
         case ScriptCommand::kClick:
+        case ScriptCommand::kChoose:
           Fail(cmd, "the program ended (status " + std::to_string(status) + ") before this input");
         case ScriptCommand::kMove:
         case ScriptCommand::kPass:
@@ -230,6 +258,12 @@ int ScriptRunner::Finish(Machine& machine, int status) {
           if (!RowHas(machine, cmd.row, cmd.text)) {
             Fail(cmd, "the program ended (status " + std::to_string(status) + "); " +
                           RowReport(machine, cmd.row));
+          }
+          break;
+        case ScriptCommand::kWaitAwaiting:
+          if (AwaitingLine(machine.awaiting()).find(cmd.text) == std::string::npos) {
+            Fail(cmd, "the program ended (status " + std::to_string(status) + "); " +
+                          AwaitingReport(machine));
           }
           break;
         case ScriptCommand::kWaitTrace:
@@ -293,6 +327,10 @@ bool ScriptRunner::MarkAt(Machine& machine, MarkShape shape, int x, int y) const
     if (x >= x0 && x < x1 && y >= y0 && y < y1) return true;
   }
   return false;
+}
+
+std::string ScriptRunner::AwaitingReport(Machine& machine) const {
+  return "the game awaits: " + AwaitingLine(machine.awaiting());
 }
 
 std::string ScriptRunner::RowReport(Machine& machine, int row) const {

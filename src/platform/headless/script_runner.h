@@ -47,6 +47,7 @@ class ScriptRunner {
   bool TraceHas(const std::string& text) const;
   bool RowHas(Machine& machine, int row, const std::string& text) const;
   std::string RowReport(Machine& machine, int row) const;
+  std::string AwaitingReport(Machine& machine) const;
   bool OverlayHas(Machine& machine, const std::string& text) const;
   std::string OverlayReport(Machine& machine) const;
   bool MarkAt(Machine& machine, MarkShape shape, int x, int y) const;
