@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/overlay.h"
+#include "platform/present/dirty_boxes.h"
 #include "platform/present/frame_presenter.h"
+#include "platform/present/output_parts.h"
 #include "platform/present/tone_synth.h"
 #include "platform/screen.h"
 
@@ -71,6 +74,56 @@ BENCHMARK(BM_FullFrameUpdate)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond);
+
+// A marker stepping from square to square with a symbol on every square, as the window on an X
+// display shows it: the page changes where the marker was and is, the symbol that follows it
+// moves, and only those boxes are drawn (band by band, as they go to the server) with the marks
+// over them. With state.range(2) set, the whole picture instead, as a marks change cost before.
+void BM_MarkStep(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const bool whole = state.range(2) != 0;
+  Screen screen;
+  DrawPages(screen);
+  std::vector<OverlayMark> marks;
+  for (int row = 0; row < 8; ++row) {
+    for (int col = 0; col < 14; ++col) {
+      marks.push_back({MarkShape::kSquare, 30 + col * 44, 30 + row * 38, 10, 0, 0x2040C0, {}});
+    }
+  }
+  marks.push_back({MarkShape::kStar, 30, 30, 14, 0, 0xFF0000, {}});
+  present::FramePresenter presenter;
+  present::DirtyBoxes dirty;
+  std::vector<uint32_t> band(256 * 1024);
+  long long pixels = 0;
+  presenter.Refresh(screen, present::PictureExtras{}, w, h, true);
+  int step = 0;
+  for (auto _ : state) {
+    std::vector<OverlayMark> shown = marks;
+    const int from = step % 14, to = (step + 1) % 14;
+    ++step;
+    screen.FilledBox(20 + from * 44, 20, 40 + from * 44, 40, from & 15);
+    screen.FilledBox(20 + to * 44, 20, 40 + to * 44, 40, 15);
+    marks.back().x = 30 + to * 44;
+    const present::Region wrote = presenter.Refresh(screen, present::PictureExtras{}, w, h, whole);
+    dirty.Clear(w, h);
+    dirty.Add(wrote);
+    present::AddChangedMarks(shown, marks, presenter.picture(), dirty);
+    for (const present::Region& box : dirty.boxes()) {
+      present::ComposeInBands(
+          presenter, marks, box, band.data(), band.size(),
+          [&](const present::Region&) { benchmark::DoNotOptimize(band.data()); });
+    }
+    pixels += dirty.Area();
+  }
+  state.counters["pixels"] =
+      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MarkStep)
+    ->Args({1024, 768, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // The sound of the title music, one buffer of the window's audio device at a time: notes of a
 // phrase back to back, as the speaker queues them.

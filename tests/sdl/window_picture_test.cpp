@@ -1,7 +1,10 @@
 // On an X display the window sends its picture to the server a band at a time and keeps no
 // picture of its own size: what the window shows must still be, pixel for pixel, the whole
-// picture drawn at once, after a first showing, after a small change, and with marks over it.
+// picture drawn at once, after a first showing, after a small change, with marks over it, and
+// after marks go, move and change.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -26,10 +29,44 @@
 namespace tob {
 namespace {
 
-#ifdef TOBERICK_HAVE_XTEST
-
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// The whole picture drawn at once into a buffer of the window's size.
+std::vector<uint32_t> Expected(const Screen& screen, const std::vector<OverlayMark>& marks, int w,
+                               int h) {
+  Screen copy = screen;
+  present::FramePresenter presenter;
+  std::vector<uint32_t> px(static_cast<std::size_t>(w) * h);
+  presenter.Update(copy, present::PictureExtras{}, px.data(), w, w, h, true);
+  const present::Rect& r = presenter.picture();
+  present::DrawOverlayMarks(marks, px.data() + static_cast<std::ptrdiff_t>(r.y) * w + r.x, w, r.w,
+                            r.h);
+  return px;
+}
+
+void IdleFor(Machine& machine, int ms) {
+  for (auto begin = Clock::now(); Clock::now() - begin < std::chrono::milliseconds(ms);) {
+    machine.Idle();
+  }
+}
+
+// The first pixel where the two differ, for the message.
+std::string FirstDifference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want,
+                            int w) {
+  std::ostringstream text;
+  for (std::size_t i = 0; i < got.size() && i < want.size(); ++i) {
+    if (got[i] != want[i]) {
+      text << "at " << i % w << "," << i / w << ": " << std::hex << got[i] << " instead of "
+           << want[i];
+      return text.str();
+    }
+  }
+  text << "sizes " << got.size() << " and " << want.size();
+  return text.str();
+}
+
+#ifdef TOBERICK_HAVE_XTEST
 
 // The top-level window of that title, or 0.
 Window FindWindow(Display* display, Window parent, const char* title) {
@@ -67,40 +104,6 @@ std::vector<uint32_t> Shown(Display* display, Window window, int& w, int& h) {
   }
   XDestroyImage(image);
   return px;
-}
-
-// The whole picture drawn at once into a buffer of the window's size.
-std::vector<uint32_t> Expected(const Screen& screen, const std::vector<OverlayMark>& marks, int w,
-                               int h) {
-  Screen copy = screen;
-  present::FramePresenter presenter;
-  std::vector<uint32_t> px(static_cast<std::size_t>(w) * h);
-  presenter.Update(copy, present::PictureExtras{}, px.data(), w, w, h, true);
-  const present::Rect& r = presenter.picture();
-  present::DrawOverlayMarks(marks, px.data() + static_cast<std::ptrdiff_t>(r.y) * w + r.x, w, r.w,
-                            r.h);
-  return px;
-}
-
-void IdleFor(Machine& machine, int ms) {
-  for (auto begin = Clock::now(); Clock::now() - begin < std::chrono::milliseconds(ms);) {
-    machine.Idle();
-  }
-}
-
-// The first pixel where the two differ, for the message.
-std::string FirstDifference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want,
-                            int w) {
-  std::ostringstream text;
-  for (std::size_t i = 0; i < got.size() && i < want.size(); ++i) {
-    if (got[i] != want[i]) {
-      text << "at " << i % w << "," << i / w << ": " << std::hex << got[i] << " instead of "
-           << want[i];
-      return text.str();
-    }
-  }
-  text << "sizes " << got.size() << " and " << want.size();
-  return text.str();
 }
 
 TEST(WindowPicture, WhatTheWindowShowsIsTheWholePicture) {
@@ -155,6 +158,29 @@ TEST(WindowPicture, WhatTheWindowShowsIsTheWholePicture) {
     shown = Shown(x.display(), window, w, h);
     ASSERT_EQ(shown, Expected(screen, drawn, w, h))
         << "a change under marks: " << FirstDifference(shown, Expected(screen, drawn, w, h), w);
+
+    // Marks that go, move and change are sent as their own boxes: still the whole picture.
+    std::vector<OverlayMark> later(marks.begin() + 1, marks.end());
+    later[0].x = 120;
+    later[0].y = 60;
+    later[1].text = "F1 help  F9 scores";
+    machine.overlay().SetLayer(OverlayLayer::kNotice, later);
+    IdleFor(machine, 200);
+    shown = Shown(x.display(), window, w, h);
+    ASSERT_EQ(shown, Expected(screen, later, w, h))
+        << "marks gone, moved, changed: "
+        << FirstDifference(shown, Expected(screen, later, w, h), w);
+    // A mark stepping across the page, as a symbol follows the marker.
+    for (int step = 0; step < 6; ++step) {
+      later[0].x += 61;
+      later[0].y += 23;
+      machine.overlay().SetLayer(OverlayLayer::kNotice, later);
+      IdleFor(machine, 40);
+    }
+    IdleFor(machine, 100);
+    shown = Shown(x.display(), window, w, h);
+    ASSERT_EQ(shown, Expected(screen, later, w, h))
+        << "a mark stepping: " << FirstDifference(shown, Expected(screen, later, w, h), w);
   }
 }
 
@@ -165,6 +191,61 @@ TEST(WindowPicture, WhatTheWindowShowsIsTheWholePicture) {
 }
 
 #endif
+
+// Where the window has no X display it draws into its surface, which must hold the whole picture
+// too after marks go, move and change (the off-screen driver keeps the surface in memory).
+TEST(WindowPicture, TheWindowSurfaceHoldsTheWholePictureAfterMarksMove) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlOptions options;
+  options.settings_file = fs::path(TOBERICK_BINARY_DIR) / "window-surface-settings";
+  std::string error;
+  std::unique_ptr<Host> host = CreateSdlHost(options, error);
+  if (!host) GTEST_SKIP() << "no SDL here: " << error;
+  auto machine_owner = std::make_unique<Machine>(*host, MachineOptions{});
+  Machine& machine = *machine_owner;
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  Screen& screen = machine.screen();
+  screen.SetGraphicsMode(0, 0);
+  for (int x = 0; x < 640; x += 7) screen.Line(x, 0, 639 - x, 349, x & 15);
+  auto shown = [&](int& w, int& h) {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    w = s->w;
+    h = s->h;
+    std::vector<uint32_t> px(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = static_cast<const uint32_t*>(s->pixels) + y * (s->pitch / 4);
+      for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * w + x] = row[x] & 0xFFFFFFu;
+    }
+    return px;
+  };
+  std::vector<OverlayMark> marks = {
+      {MarkShape::kPanel, 90, 40, 80, 40, 0x202020, {}},
+      {MarkShape::kText, 94, 50, 0, 0, 0xFFFF00, "Ann"},
+      {MarkShape::kStar, 400, 200, 12, 0, 0xFF0000, {}},
+  };
+  const std::vector<std::vector<OverlayMark>> steps = {
+      marks,
+      {marks[0], {MarkShape::kText, 94, 50, 0, 0, 0xFFFF00, "Bob"}, marks[2]},
+      {marks[0], {MarkShape::kStar, 460, 230, 12, 0, 0xFF0000, {}}},
+      {{MarkShape::kStar, 100, 60, 12, 0, 0xFF0000, {}}, marks[0]},
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    machine.overlay().SetLayer(OverlayLayer::kNotice, steps[i]);
+    IdleFor(machine, 100);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> got = shown(w, h);
+    const std::vector<uint32_t> want = Expected(screen, steps[i], w, h);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want) << "step " << i << ": " << FirstDifference(got, want, w);
+  }
+  machine_owner.reset();
+  host.reset();
+  std::error_code ignored;
+  fs::remove(options.settings_file, ignored);
+}
 
 }  // namespace
 }  // namespace tob

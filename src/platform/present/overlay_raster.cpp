@@ -225,6 +225,26 @@ void DrawOverlayMarksPart(const std::vector<OverlayMark>& marks, uint32_t* part,
   }
 }
 
+void DrawOverlayMarksInOutput(const std::vector<OverlayMark>& marks, const Rect& picture,
+                              const Region& box, uint32_t* part, int pitch) {
+  if (marks.empty()) return;
+  const Rect& p = picture;
+  // The box within the picture, in the picture's own coordinates.
+  const OutputBox in{std::max(box.x0, p.x) - p.x, std::max(box.y0, p.y) - p.y,
+                     std::min(box.x1, p.x + p.w) - p.x, std::min(box.y1, p.y + p.h) - p.y};
+  if (in.empty()) return;
+  uint32_t* at =
+      part + static_cast<std::ptrdiff_t>(in.y0 + p.y - box.y0) * pitch + (in.x0 + p.x - box.x0);
+  DrawOverlayMarksPart(marks, at, pitch, p.w, p.h, in);
+}
+
+OutputBox MarkBounds(const OverlayMark& mark, int width, int height) {
+  const Scale s{static_cast<double>(width) / kScreenWidth,
+                static_cast<double>(height) / kScreenHeight};
+  const OutputBox b = MarkBox(mark, s);
+  return {std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, width), std::min(b.y1, height)};
+}
+
 OutputBox MarksBounds(const std::vector<OverlayMark>& marks, int width, int height) {
   const Scale s{static_cast<double>(width) / kScreenWidth,
                 static_cast<double>(height) / kScreenHeight};

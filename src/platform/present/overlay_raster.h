@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/overlay.h"
+#include "platform/present/letterbox.h"
+#include "platform/present/sharp_scaler.h"
 
 namespace tob::present {
 
@@ -23,7 +25,14 @@ void DrawOverlayMarks(const std::vector<OverlayMark>& marks, uint32_t* picture, 
 void DrawOverlayMarksPart(const std::vector<OverlayMark>& marks, uint32_t* part, int pitch,
                           int width, int height, const OutputBox& box);
 
-// The output pixels the marks cover (for a host that sends only what changed).
+// The output pixels the marks cover (for a host that sends only what changed), and one mark.
 OutputBox MarksBounds(const std::vector<OverlayMark>& marks, int width, int height);
+OutputBox MarkBounds(const OverlayMark& mark, int width, int height);
+
+// The marks over the part box of a host's output (window coordinates), for a picture lying at
+// `picture`: part[0] is the output pixel (box.x0, box.y0), and only what lies in both box and
+// the picture is written.
+void DrawOverlayMarksInOutput(const std::vector<OverlayMark>& marks, const Rect& picture,
+                              const Region& box, uint32_t* part, int pitch);
 
 }  // namespace tob::present

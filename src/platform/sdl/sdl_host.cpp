@@ -20,12 +20,13 @@
 #include <vector>
 
 #include "platform/ega.h"
+#include "platform/present/dirty_boxes.h"
 #include "platform/present/frame_presenter.h"
 #include "platform/present/host_controls.h"
 #include "platform/present/host_settings.h"
 #include "platform/present/host_timing.h"
 #include "platform/present/letterbox.h"
-#include "platform/present/overlay_raster.h"
+#include "platform/present/output_parts.h"
 #include "platform/present/tone_synth.h"
 #include "platform/screenshot/screenshot.h"
 #include "platform/sdl/key_translation.h"
@@ -82,6 +83,7 @@ class SdlHost final : public Host {
                         const present::PictureExtras& extras);
   void PresentToX(Machine& machine, const std::vector<OverlayMark>& marks,
                   const present::PictureExtras& extras);
+  void FindDirty(const present::Region& wrote, const std::vector<OverlayMark>& marks, int w, int h);
   present::PictureExtras Extras(Machine& machine);
   bool PictureChanged(Machine& machine, const std::vector<OverlayMark>& marks);
   void ToggleFullscreen();
@@ -98,6 +100,7 @@ class SdlHost final : public Host {
   // On an X display the picture goes to the server band by band, and the window has no surface.
   std::unique_ptr<sdl::X11Picture> x11_;
   present::FramePresenter presenter_;
+  present::DirtyBoxes dirty_;  // what the present being made draws again and sends
   SDL_AudioDeviceID audio_ = 0;
   std::unique_ptr<present::ToneSynth> synth_;  // none when there is no sound at all
   double audio_time_ = -1;                     // machine time of the next audio sample
@@ -496,7 +499,7 @@ bool SdlHost::PictureChanged(Machine& machine, const std::vector<OverlayMark>& m
 // Only the part of the picture that changed is composed and sent: a blinking cursor costs a few
 // hundred pixels a blink, not a frame.
 void SdlHost::Present(Machine& machine, const std::vector<OverlayMark>& marks) {
-  // Marks that change, and other display colours, are drawn over a whole new picture.
+  // Other display colours are drawn over a whole new picture.
   presenter_.SetColourSwaps(machine.overlay().ActiveSwaps());
   const present::PictureExtras extras = Extras(machine);
   if (x11_) {
@@ -516,17 +519,26 @@ void SdlHost::Present(Machine& machine, const std::vector<OverlayMark>& marks) {
   shown_overlay_generation_ = machine.overlay().generation();
 }
 
-// The server keeps the window's pixels, so only what changed is drawn and sent, marks included
-// (marks that stay are the same pixels where nothing changed); a window shown again, whose
-// pixels the server may not have kept, is sent whole.
+// What is drawn again and sent: what the presenter redrew of the screen (all of it when whole),
+// and the boxes of the marks that went, came or changed. Marks that stay are drawn again only
+// over those boxes, where they give the same pixels as before.
+void SdlHost::FindDirty(const present::Region& wrote, const std::vector<OverlayMark>& marks, int w,
+                        int h) {
+  dirty_.Clear(w, h);
+  dirty_.Add(wrote);
+  present::AddChangedMarks(shown_marks_, marks, presenter_.picture(), dirty_);
+}
+
+// The server keeps the window's pixels, so only what changed is drawn and sent; a window shown
+// again, whose pixels the server may not have kept, is sent whole.
 void SdlHost::PresentToX(Machine& machine, const std::vector<OverlayMark>& marks,
                          const present::PictureExtras& extras) {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   if (w <= 0 || h <= 0) return;
-  const bool whole = must_present_ || must_send_ || marks != shown_marks_;
-  const present::Region wrote = presenter_.Refresh(machine.screen(), extras, w, h, whole);
-  x11_->Send(presenter_, marks, wrote);
+  const bool whole = must_present_ || must_send_;
+  FindDirty(presenter_.Refresh(machine.screen(), extras, w, h, whole), marks, w, h);
+  x11_->Send(presenter_, marks, dirty_.boxes());
 }
 
 void SdlHost::PresentOnSurface(Machine& machine, const std::vector<OverlayMark>& marks,
@@ -534,8 +546,7 @@ void SdlHost::PresentOnSurface(Machine& machine, const std::vector<OverlayMark>&
   SDL_Surface* window_surface = SDL_GetWindowSurface(window_);
   if (!window_surface) return;
   const int w = window_surface->w, h = window_surface->h;
-  // Marks that stay are drawn again over the part that changed.
-  bool whole = must_present_ || window_surface != drawn_surface_ || marks != shown_marks_;
+  bool whole = must_present_ || window_surface != drawn_surface_;
   SDL_Surface* target = window_surface;
   if (window_surface->format->format != SDL_PIXELFORMAT_RGB888) {
     if (!frame_ || frame_->w != w || frame_->h != h) {
@@ -552,29 +563,26 @@ void SdlHost::PresentOnSurface(Machine& machine, const std::vector<OverlayMark>&
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   uint32_t* pixels = static_cast<uint32_t*>(target->pixels);
   const int pitch = target->pitch / 4;
-  present::Region wrote = presenter_.Update(machine.screen(), extras, pixels, pitch, w, h, whole);
-  if (!marks.empty() && !wrote.empty()) {
-    const present::Rect& r = presenter_.picture();
-    uint32_t* picture = pixels + static_cast<std::ptrdiff_t>(r.y) * pitch + r.x;
-    present::DrawOverlayMarks(marks, picture, pitch, r.w, r.h);
-    const present::OutputBox b = present::MarksBounds(marks, r.w, r.h);
-    if (!b.empty()) {
-      wrote = {std::min(wrote.x0, r.x + b.x0), std::min(wrote.y0, r.y + b.y0),
-               std::max(wrote.x1, r.x + b.x1), std::max(wrote.y1, r.y + b.y1)};
-    }
-  }
+  const present::Region wrote =
+      presenter_.Update(machine.screen(), extras, pixels, pitch, w, h, whole);
+  FindDirty(wrote, marks, w, h);
+  present::DrawDirtyBoxes(presenter_, marks, wrote, dirty_, pixels, pitch);
+  std::vector<SDL_Rect> rects;
+  for (const present::Region& box : dirty_.boxes())
+    rects.push_back(SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   drawn_surface_ = window_surface;
   if (must_send_) {
     if (target != window_surface) SDL_BlitSurface(frame_, nullptr, window_surface, nullptr);
     SDL_UpdateWindowSurface(window_);
-  } else if (!wrote.empty()) {
-    SDL_Rect dirty{wrote.x0, wrote.y0, wrote.x1 - wrote.x0, wrote.y1 - wrote.y0};
+  } else if (!rects.empty()) {
     if (target != window_surface) {
-      SDL_Rect to = dirty;
-      SDL_BlitSurface(frame_, &dirty, window_surface, &to);
+      for (SDL_Rect& r : rects) {
+        SDL_Rect to = r;
+        SDL_BlitSurface(frame_, &r, window_surface, &to);
+      }
     }
-    SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   }
 }
 

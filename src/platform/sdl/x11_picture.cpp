@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstddef>
 
-#include "platform/present/overlay_raster.h"
+#include "platform/present/output_parts.h"
 
 #ifdef TOBERICK_HAVE_X11
 #include <SDL2/SDL_syswm.h>
@@ -97,27 +97,18 @@ std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window* window) {
 }
 
 void X11Picture::Send(const present::FramePresenter& presenter,
-                      const std::vector<OverlayMark>& marks, const present::Region& box) {
-  if (box.empty()) return;
-  const int w = box.x1 - box.x0;
-  const int rows = static_cast<int>(std::max<std::size_t>(1, kBandPixels / w));
-  band_.resize(static_cast<std::size_t>(w) * std::min(rows, box.y1 - box.y0));
-  const present::Rect& p = presenter.picture();
-  for (int y = box.y0; y < box.y1; y += rows) {
-    const present::Region band{box.x0, y, box.x1, std::min(box.y1, y + rows)};
-    presenter.DrawPart(band, band_.data(), w);
-    if (!marks.empty()) {
-      // The marks within the band, in the picture's own coordinates.
-      const present::OutputBox in{std::max(band.x0, p.x) - p.x, std::max(band.y0, p.y) - p.y,
-                                  std::min(band.x1, p.x + p.w) - p.x,
-                                  std::min(band.y1, p.y + p.h) - p.y};
-      if (!in.empty()) {
-        uint32_t* at = band_.data() + static_cast<std::ptrdiff_t>(in.y0 + p.y - band.y0) * w +
-                       (in.x0 + p.x - band.x0);
-        present::DrawOverlayMarksPart(marks, at, w, p.w, p.h, in);
-      }
-    }
-    x_->Put(band_.data(), w, band.x0, band.y0, w, band.y1 - band.y0);
+                      const std::vector<OverlayMark>& marks,
+                      const std::vector<present::Region>& boxes) {
+  if (boxes.empty()) return;
+  for (const present::Region& box : boxes) {
+    if (box.empty()) continue;
+    const int w = box.x1 - box.x0;
+    const std::size_t rows = std::max<std::size_t>(1, kBandPixels / static_cast<std::size_t>(w));
+    band_.resize(static_cast<std::size_t>(w) * std::min<std::size_t>(rows, box.y1 - box.y0));
+    present::ComposeInBands(presenter, marks, box, band_.data(), band_.size(),
+                            [&](const present::Region& band) {
+                              x_->Put(band_.data(), w, band.x0, band.y0, w, band.y1 - band.y0);
+                            });
   }
   XFlush(x_->display);
 }
@@ -129,7 +120,7 @@ struct X11Picture::Connection {};
 std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window*) { return nullptr; }
 
 void X11Picture::Send(const present::FramePresenter&, const std::vector<OverlayMark>&,
-                      const present::Region&) {}
+                      const std::vector<present::Region>&) {}
 
 #endif
 

@@ -24,10 +24,10 @@ class X11Picture {
   X11Picture(const X11Picture&) = delete;
   X11Picture& operator=(const X11Picture&) = delete;
 
-  // Sends the output pixels of box (window coordinates): the presenter's picture with the marks
-  // drawn over it.
+  // Sends the output pixels of each box (window coordinates): the presenter's picture with the
+  // marks drawn over it.
   void Send(const present::FramePresenter& presenter, const std::vector<OverlayMark>& marks,
-            const present::Region& box);
+            const std::vector<present::Region>& boxes);
 
  private:
   struct Connection;

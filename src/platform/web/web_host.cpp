@@ -15,12 +15,13 @@
 
 #include "platform/ega.h"
 #include "platform/present/bios_keys.h"
+#include "platform/present/dirty_boxes.h"
 #include "platform/present/frame_presenter.h"
 #include "platform/present/host_controls.h"
 #include "platform/present/host_settings.h"
 #include "platform/present/host_timing.h"
 #include "platform/present/letterbox.h"
-#include "platform/present/overlay_raster.h"
+#include "platform/present/output_parts.h"
 #include "platform/present/tone_synth.h"
 #include "platform/web/web_events.h"
 
@@ -121,6 +122,7 @@ class WebHost final : public Host {
   present::FramePresenter presenter_;
   std::vector<uint32_t> frame_;  // the picture at canvas size, 0x00RRGGBB
   std::vector<uint32_t> band_;   // a band of it as the page's canvas wants it
+  present::DirtyBoxes dirty_;    // what the present being made sends
   std::vector<OverlayMark> shown_marks_;
   std::vector<uint32_t> test_rgb_;
   present::Rect frame_rect_;
@@ -233,24 +235,6 @@ bool WebHost::PictureChanged(Machine& machine, const std::vector<OverlayMark>& m
          present::ExtrasChangePicture(s, shown_extras_, Extras(machine));
 }
 
-present::Region Union(const present::Region& a, const present::Region& b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-present::Region FromBox(const present::OutputBox& b) { return {b.x0, b.y0, b.x1, b.y1}; }
-
-// The marks of a that b does not have.
-std::vector<OverlayMark> MarksNotIn(const std::vector<OverlayMark>& a,
-                                    const std::vector<OverlayMark>& b) {
-  std::vector<OverlayMark> only;
-  for (const OverlayMark& m : a) {
-    if (std::find(b.begin(), b.end(), m) == b.end()) only.push_back(m);
-  }
-  return only;
-}
-
 uint32_t ToRgba(uint32_t rgb) {
   // ImageData wants the bytes R, G, B, A in memory: on this little-endian machine, 0xAABBGGRR.
   return 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
@@ -275,28 +259,17 @@ void WebHost::Present(Machine& machine, std::vector<OverlayMark> marks) {
     whole = true;
   }
   const present::PictureExtras extras = Extras(machine);
-  present::Region out =
+  const present::Region wrote =
       presenter_.Update(machine.screen(), extras, frame_.data(), r.w, r.w, r.h, whole);
-  // Marks that went are scaled away; marks that came are sent with what changed. Marks that
-  // stay are opaque and drawn again the same, so only what lies in the sent part matters (a
-  // notice that goes costs its own panel, not the box around every colour symbol).
-  if (marks != shown_marks_ && !whole) {
-    const present::Region gone =
-        FromBox(present::MarksBounds(MarksNotIn(shown_marks_, marks), r.w, r.h));
-    presenter_.Redraw(frame_.data(), r.w, gone);
-    const present::Region came =
-        FromBox(present::MarksBounds(MarksNotIn(marks, shown_marks_), r.w, r.h));
-    out = Union(out, Union(gone, came));
-  }
-  if (!out.empty()) {
-    // Marks are opaque and drawn the same each time, so the ones already right where they lie
-    // outside the part sent need not be drawn again: a marker moving over a board full of
-    // colour symbols costs the symbols near it, not all of them.
-    present::DrawOverlayMarksPart(
-        marks, frame_.data() + static_cast<std::ptrdiff_t>(out.y0) * r.w + out.x0, r.w, r.w, r.h,
-        present::OutputBox{out.x0, out.y0, out.x1, out.y1});
-    Send(out);
-  }
+  // What goes to the page: what the presenter redrew, and the boxes of the marks that went,
+  // came or changed, each alone (a marker moving across the board costs its old and new box).
+  // The picture under marks that went is scaled again; marks that stay are drawn again only
+  // within the boxes, where they give the same pixels as before.
+  dirty_.Clear(r.w, r.h);
+  dirty_.Add(wrote);
+  present::AddChangedMarks(shown_marks_, marks, presenter_.picture(), dirty_);
+  present::DrawDirtyBoxes(presenter_, marks, wrote, dirty_, frame_.data(), r.w);
+  for (const present::Region& box : dirty_.boxes()) Send(box);
   tob_pointer_shown(extras.pointer_visible ? 1 : 0);
 
   last_present_ = Now();

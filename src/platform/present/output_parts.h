@@ -1,0 +1,47 @@
+#pragma once
+// Drawing parts of a host's output, the presenter's picture with the overlay's marks over it:
+// the boxes of a present into a buffer of the output's size, or any part a band at a time into
+// a small buffer, for a host that holds no picture of its output's size.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/overlay.h"
+#include "platform/present/dirty_boxes.h"
+#include "platform/present/frame_presenter.h"
+#include "platform/present/overlay_raster.h"
+
+namespace tob::present {
+
+// Brings each dirty box of out (pitch pixels a row) up to date, after presenter.Update drew
+// `wrote`: the picture scaled again where it did not, the marks over all of it.
+inline void DrawDirtyBoxes(const FramePresenter& presenter, const std::vector<OverlayMark>& marks,
+                           const Region& wrote, const DirtyBoxes& dirty, uint32_t* out, int pitch) {
+  for (const Region& box : dirty.boxes()) {
+    const bool drawn =
+        box.x0 >= wrote.x0 && box.y0 >= wrote.y0 && box.x1 <= wrote.x1 && box.y1 <= wrote.y1;
+    if (!drawn) presenter.Redraw(out, pitch, box);
+    DrawOverlayMarksInOutput(marks, presenter.picture(), box,
+                             out + static_cast<std::ptrdiff_t>(box.y0) * pitch + box.x0, pitch);
+  }
+}
+
+// Draws box band by band into buffer (room for capacity pixels, at least a row of box; each
+// band's rows are box's width apart) and calls send(band) with each band's region once drawn.
+template <typename Send>
+void ComposeInBands(const FramePresenter& presenter, const std::vector<OverlayMark>& marks,
+                    const Region& box, uint32_t* buffer, std::size_t capacity, Send&& send) {
+  if (box.empty()) return;
+  const int w = box.x1 - box.x0;
+  const int rows =
+      static_cast<int>(std::max<std::size_t>(1, capacity / static_cast<std::size_t>(w)));
+  for (int y = box.y0; y < box.y1; y += rows) {
+    const Region band{box.x0, y, box.x1, std::min(box.y1, y + rows)};
+    presenter.DrawPart(band, buffer, w);
+    DrawOverlayMarksInOutput(marks, presenter.picture(), band, buffer, w);
+    send(band);
+  }
+}
+
+}  // namespace tob::present
