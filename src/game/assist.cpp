@@ -8,6 +8,7 @@
 #include "game/board_geometry.h"
 #include "game/closest_square.h"
 #include "game/game.h"
+#include "game/scoreboard.h"
 
 namespace tob::game {
 namespace {
@@ -69,8 +70,18 @@ void AddLabel(std::vector<OverlayMark>& marks, const std::string& text, int cent
   marks.push_back({MarkShape::kText, left, y, 0, 0, kTextColour, text});
 }
 
-// Reads the shown picture: every square shows its colour's shape in its upper left (clear of a
-// surprise ring at the centre), a marker its own colour's shape at its centre.
+// Symbols at least a third of a square's width (cells are 40 pixels wide), so a child sees them
+// from across the table.
+constexpr int kSquareSymbolWidth = 14;
+// A surprise's little black ring, where the setup asked for them (a circle of radius 5 at the
+// square's centre), is drawn again as a wide ring around the square's symbol: a frame, never
+// read as a second symbol beside it.
+constexpr int kSurpriseRingRadius = 5;
+constexpr int kSurpriseRingWidth = 28;
+constexpr uint32_t kSurpriseRingColour = 0x000000;
+
+// Reads the shown picture: every square shows its colour's shape at its centre, ringed when a
+// surprise ring is drawn there, a marker its own colour's shape at its centre.
 void ColourSymbols(const Screen& screen, std::vector<OverlayMark>& marks) {
   const int page = screen.shown_page();
   auto at = [&](int x, int y) { return screen.GetPixelOnPage(page, x, y); };
@@ -92,11 +103,21 @@ void ColourSymbols(const Screen& screen, std::vector<OverlayMark>& marks) {
         // A marker keeps the square's colour at its sides only; anything else is no square.
         const int marker = BoardColourOfMarker(centre);
         if (marker != 0 && at(x - 13, y) == kMarkerOutline) {
-          marks.push_back(Symbol(marker, x, y, 11));
+          marks.push_back(Symbol(marker, x, y, kSquareSymbolWidth));
         }
         continue;
       }
-      if (centre == side || centre == 0) marks.push_back(Symbol(side, x - 10, y - 6, 10));
+      if (centre != side && centre != 0) continue;
+      if (at(x + kSurpriseRingRadius, y) == 0 && at(x - kSurpriseRingRadius, y) == 0) {
+        marks.push_back({MarkShape::kRing,
+                         x,
+                         y,
+                         kSurpriseRingWidth,
+                         kSurpriseRingWidth,
+                         kSurpriseRingColour,
+                         {}});
+      }
+      marks.push_back(Symbol(side, x, y, kSquareSymbolWidth));
     }
   }
   for (const Spot& s : kLegendSpots) {
@@ -141,21 +162,44 @@ void InstallAssists(Game& game) {
   Overlay& overlay = game.machine.overlay();
   overlay.SetSymbolSource(&ColourSymbols);
   overlay.SetDisplayColours(ColourBlindColours());
+  overlay.SetBoardSource([&game](const Overlay& o, double now, std::vector<OverlayMark>& marks) {
+    AddScoreboardMarks(game.state, game.scoreboard, o, now, marks);
+  });
+}
+
+void RemoveAssists(Machine& machine) {
+  machine.overlay().SetBoardSource({});
+  machine.overlay().SetPulsing(false);
+}
+
+void ShowTurnOnScoreboard(Game& game) {
+  game.scoreboard.phase = ScoreboardPhase::kPlaying;
+  game.scoreboard.moving = false;
+  game.machine.overlay().SetPulsing(true);
+}
+
+void ShowFinalScores(Game& game) {
+  game.scoreboard.phase = ScoreboardPhase::kFinal;
+  game.scoreboard.moving = false;
+  game.machine.overlay().SetPulsing(false);
 }
 
 void ShowMoveHint(Game& game) {
   const GameState& s = game.state;
-  int16_t x = 0, y = 0, distance = 0;
   std::vector<OverlayMark> marks;
-  if (FindPassingSquare(game.machine.screen(), s.FromX, s.FromY, s.FromX, s.FromY, s.CurrentColour,
-                        s.SpunColour, x, y, distance)) {
-    marks.push_back({MarkShape::kOutline, x - 20, y - 15, 40, 31, kHintColour, {}});
-  } else {
-    AddLabel(marks, "No square of that color will do", kGoalX, 140);
+  const std::vector<PassingSquare> squares = FindPassingSquares(
+      game.machine.screen(), s.FromX, s.FromY, s.FromX, s.FromY, s.CurrentColour, s.SpunColour);
+  for (const PassingSquare& q : squares) {
+    marks.push_back({MarkShape::kOutline, q.x - 20, q.y - 15, 40, 31, kHintColour, {}});
   }
+  if (squares.empty()) AddLabel(marks, "No square of that color will do", kGoalX, 140);
   game.machine.overlay().SetLayer(OverlayLayer::kHint, std::move(marks));
+  game.scoreboard.moving = true;
 }
 
-void ClearMoveHint(Game& game) { game.machine.overlay().ClearLayer(OverlayLayer::kHint); }
+void ClearMoveHint(Game& game) {
+  game.machine.overlay().ClearLayer(OverlayLayer::kHint);
+  game.scoreboard.moving = false;
+}
 
 }  // namespace tob::game

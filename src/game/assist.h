@@ -3,15 +3,28 @@
 // overlay (colour symbols, the spun colour's name, the hint of the square the closest-square
 // rule accepts, colours for colour-blind eyes). Whether any of it is shown is the player's
 // choice, made with the host's keys; the page and every rule stay as they are.
+namespace tob {
+class Machine;
+}
+
 namespace tob::game {
 
 struct Game;
 
-// Tells the overlay where the board's colours are and which display colours tell them apart.
+// Tells the overlay where the board's colours are, which display colours tell them apart, and
+// how the scoreboard is read from the game's state.
 void InstallAssists(Game& game);
+// Takes back what InstallAssists gave the overlay that refers to the game.
+void RemoveAssists(Machine& machine);
 
-// After a spin, before the marker moves: the square that would pass every check of a confirmed
-// move, found by the same walks the check uses, or a note that no square of the colour will do.
+// The scoreboard follows the game: from a turn's start it shows the game in play with the ring
+// around whose turn it is; from a win, the final scores.
+void ShowTurnOnScoreboard(Game& game);
+void ShowFinalScores(Game& game);
+
+// After a spin, before the marker moves: every square that would pass every check of a
+// confirmed move, found by the same walks the check uses (ties included), or a note that no
+// square of the colour will do. While it is up, the turn ring follows the moving marker.
 void ShowMoveHint(Game& game);
 void ClearMoveHint(Game& game);
 

@@ -226,11 +226,11 @@ WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distanc
   return Walk(pixel, memory, distance, colour, fromX, fromY, toX, toY, message);
 }
 
-bool FindPassingSquare(const Screen& screen, int16_t fromX, int16_t fromY, int16_t markerX,
-                       int16_t markerY, int16_t markerColour, int16_t spunColour, int16_t& toX,
-                       int16_t& toY, int16_t& distance) {
+std::vector<PassingSquare> FindPassingSquares(const Screen& screen, int16_t fromX, int16_t fromY,
+                                              int16_t markerX, int16_t markerY,
+                                              int16_t markerColour, int16_t spunColour) {
   const int page = screen.shown_page();
-  bool found = false;
+  std::vector<PassingSquare> passing;
   const auto shown = [&screen, page](int px, int py) {
     return screen.GetPixelOnPage(page, px, py);
   };
@@ -258,15 +258,27 @@ bool FindPassingSquare(const Screen& screen, int16_t fromX, int16_t fromY, int16
       Walk(picture, unused, measured, markerColour, fromX, fromY, tx, ty, message);
       int16_t checked = measured;
       Walk(picture, unused, checked, spunColour, fromX, fromY, tx, ty, message);
-      if (message.empty() && (!found || measured < distance)) {
-        found = true;
-        toX = x;
-        toY = y;
-        distance = measured;
-      }
+      if (message.empty()) passing.push_back({x, y, measured});
     }
   }
-  return found;
+  return passing;
+}
+
+bool FindPassingSquare(const Screen& screen, int16_t fromX, int16_t fromY, int16_t markerX,
+                       int16_t markerY, int16_t markerColour, int16_t spunColour, int16_t& toX,
+                       int16_t& toY, int16_t& distance) {
+  const std::vector<PassingSquare> passing =
+      FindPassingSquares(screen, fromX, fromY, markerX, markerY, markerColour, spunColour);
+  if (passing.empty()) return false;
+  // The smallest count, the first in reading order among equals.
+  const PassingSquare* best = &passing.front();
+  for (const PassingSquare& q : passing) {
+    if (q.distance < best->distance) best = &q;
+  }
+  toX = best->x;
+  toY = best->y;
+  distance = best->distance;
+  return true;
 }
 
 WalkEnd ClosestSquare(Game& game, int16_t& distance, int16_t colour, int16_t fromX, int16_t fromY,

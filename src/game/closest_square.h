@@ -12,6 +12,7 @@
 // In every mode a distance of 0 or above 10 comes back as 9.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/turn_state.h"
 #include "platform/screen.h"
@@ -43,6 +44,18 @@ WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distanc
 bool FindPassingSquare(const Screen& screen, int16_t fromX, int16_t fromY, int16_t markerX,
                        int16_t markerY, int16_t markerColour, int16_t spunColour, int16_t& toX,
                        int16_t& toY, int16_t& distance);
+
+struct PassingSquare {
+  int16_t x = 0, y = 0;
+  int16_t distance = 0;  // the count at which the walk meets the marker there
+  bool operator==(const PassingSquare&) const = default;
+};
+
+// Every square that FindPassingSquare considers and that would pass, in reading order: more
+// than one when squares tie.
+std::vector<PassingSquare> FindPassingSquares(const Screen& screen, int16_t fromX, int16_t fromY,
+                                              int16_t markerX, int16_t markerY,
+                                              int16_t markerColour, int16_t spunColour);
 
 // The game's call: the walk memory of the turn state and the shared waiting message.
 WalkEnd ClosestSquare(Game& game, int16_t& distance, int16_t colour, int16_t fromX, int16_t fromY,

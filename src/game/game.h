@@ -5,6 +5,7 @@
 #include "fontmini/font_mini.h"
 #include "game/game_state.h"
 #include "game/input_helpers.h"
+#include "game/scoreboard.h"
 #include "game/top_ten.h"
 #include "mmouse/mouse.h"
 #include "modules/utility.h"
@@ -25,6 +26,7 @@ struct Game {
   fontmini::FontMini font;
   InputState input;
   TopTenTable top_ten;
+  ScoreboardView scoreboard;  // what the overlay's scoreboard shows of the state
 };
 
 }  // namespace tob::game

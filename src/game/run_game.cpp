@@ -13,12 +13,13 @@
 namespace tob::game {
 namespace {
 
-// The periodic handler refers to the game; it must not outlive it.
+// The periodic handler and the overlay's scoreboard refer to the game; they must not outlive it.
 struct PeriodicRelease {
   Machine& machine;
   ~PeriodicRelease() {
     machine.EnablePeriodic(false);
     machine.SetPeriodicHandler(5, {});
+    RemoveAssists(machine);
   }
 };
 

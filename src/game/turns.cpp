@@ -153,6 +153,7 @@ TurnEnd NextTurn(Game& game) {
 
   s.CurrentColour = player.MarkerColour;
   player.SpinsLeft = s.SpinsPerTurn;
+  ShowTurnOnScoreboard(game);
   s.FromX = player.X;
   s.FromY = player.Y;
   DrawMarker(game, s.CurrentColour, s.FromX, s.FromY);

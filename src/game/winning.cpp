@@ -1,6 +1,7 @@
 #include "game/winning.h"
 
 #include "artplot/plotter.h"
+#include "game/assist.h"
 #include "game/board.h"
 #include "game/fonts.h"
 #include "game/game.h"
@@ -40,6 +41,7 @@ void WinGame(Game& game) {
   Screen& screen = game.machine.screen();
   modules::Utility& util = game.util;
   Player& winner = s.players[s.Current];
+  ShowFinalScores(game);
 
   // No trace of the winner's marker may stay on the square the move started from.
   RepaintSquare(game, s.FromX, s.FromY);

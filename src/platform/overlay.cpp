@@ -1,17 +1,24 @@
 #include "platform/overlay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/screen.h"
 
 namespace tob {
 namespace {
 
-constexpr std::array<const char*, kAidCount> kAidNames = {"symbols", "hint", "palette"};
-constexpr std::array<const char*, 9> kShapeNames = {
-    "circle", "square", "triangle", "diamond", "star", "plus", "outline", "panel", "text"};
+constexpr std::array<const char*, kAidCount> kAidNames = {"symbols", "hint", "palette",
+                                                          "scoreboard"};
+constexpr std::array<const char*, 10> kShapeNames = {
+    "circle", "square", "triangle", "diamond", "star", "plus", "outline", "panel", "text", "ring"};
 
 }  // namespace
+
+int PulsePhase(double now) {
+  return std::isfinite(now) ? static_cast<int>(std::fmod(std::floor(now / kPulseSeconds), 2.0) != 0)
+                            : 0;
+}
 
 const char* AidName(Aid aid) { return kAidNames[static_cast<int>(aid)]; }
 
@@ -53,6 +60,9 @@ double Overlay::NextExpiry(double now) const {
   for (const Layer& l : layers_) {
     if (!l.marks.empty() && now < l.until) next = std::min(next, l.until);
   }
+  if (pulsing_ && aid(Aid::kScoreboard) && std::isfinite(now)) {
+    next = std::min(next, (std::floor(now / kPulseSeconds) + 1) * kPulseSeconds);
+  }
   return next;
 }
 
@@ -65,6 +75,17 @@ void Overlay::SetAid(Aid aid, bool on) {
 
 void Overlay::SetSymbolSource(SymbolSource source) {
   symbol_source_ = std::move(source);
+  ++generation_;
+}
+
+void Overlay::SetBoardSource(BoardSource source) {
+  board_source_ = std::move(source);
+  ++generation_;
+}
+
+void Overlay::SetPulsing(bool on) {
+  if (pulsing_ == on) return;
+  pulsing_ = on;
   ++generation_;
 }
 
@@ -89,7 +110,11 @@ std::vector<OverlayMark> ShownMarks(const Screen& screen, const Overlay& overlay
     const auto& more = overlay.layer(layer);
     marks.insert(marks.end(), more.begin(), more.end());
   };
-  if (overlay.aid(Aid::kHint) && screen.mode() == ScreenMode::kGraphics) add(OverlayLayer::kHint);
+  const bool graphics = screen.mode() == ScreenMode::kGraphics;
+  if (overlay.aid(Aid::kHint) && graphics) add(OverlayLayer::kHint);
+  if (overlay.aid(Aid::kScoreboard) && graphics && overlay.board_source()) {
+    overlay.board_source()(overlay, now, marks);
+  }
   add(OverlayLayer::kCard);
   add(OverlayLayer::kNotice);
   return marks;

@@ -34,6 +34,9 @@ enum class MarkShape : uint8_t {
   kPanel,
   // One line of code page 437 text in 8 x 14 cells from its top left x, y.
   kText,
+  // A hollow circle centred at x, y, w page pixels across (drawn round on the output): a frame
+  // around something, never a symbol of its own.
+  kRing,
 };
 
 struct OverlayMark {
@@ -47,20 +50,27 @@ struct OverlayMark {
 };
 
 enum class OverlayLayer : uint8_t {
-  kHint,    // the game: the square the closest-square rule accepts, or why none will do
+  kHint,    // the game: every square the closest-square rule accepts, or why none will do
   kCard,    // a host: the help card while the game is paused
   kNotice,  // a host: a brief notice such as the sound level
 };
 inline constexpr int kOverlayLayerCount = 3;
 
 enum class Aid : uint8_t {
-  kSymbols,  // a shape per board colour, and the spun colour's name
-  kHint,     // the hint layer
-  kPalette,  // display colours told apart by the common kinds of colour blindness
+  kSymbols,     // a shape per board colour, and the spun colour's name
+  kHint,        // the hint layer
+  kPalette,     // display colours told apart by the common kinds of colour blindness
+  kScoreboard,  // every player's score and turn beside the board, a ring around whose turn it is
 };
-inline constexpr int kAidCount = 3;
+inline constexpr int kAidCount = 4;
 
-// Names for scripts and the settings file: "symbols", "hint", "palette"; "circle" .. "text".
+// The ring around the player whose turn it is changes size this often.
+inline constexpr double kPulseSeconds = 0.5;
+// 0 or 1: the ring's size at host time now.
+int PulsePhase(double now);
+
+// Names for scripts and the settings file: "symbols", "hint", "palette", "scoreboard"; "circle"
+// .. "ring".
 const char* AidName(Aid aid);
 std::optional<Aid> ParseAidName(std::string_view name);
 const char* MarkShapeName(MarkShape shape);
@@ -88,6 +98,15 @@ class Overlay {
   void SetSymbolSource(SymbolSource source);
   const SymbolSource& symbol_source() const { return symbol_source_; }
 
+  // Who knows the game's state draws the scoreboard: asked each time the overlay is drawn, so it
+  // follows every score and turn as it changes. `pulsing` says the ring around whose turn it is
+  // is shown, so that hosts wake when its size changes.
+  using BoardSource = std::function<void(const Overlay&, double now, std::vector<OverlayMark>&)>;
+  void SetBoardSource(BoardSource source);
+  const BoardSource& board_source() const { return board_source_; }
+  void SetPulsing(bool on);
+  bool pulsing() const { return pulsing_; }
+
   // Display colours for the colour-blind palette: each pair replaces one 0xRRGGBB colour of the
   // picture by another, on the host's output only.
   using ColourSwap = std::pair<uint32_t, uint32_t>;
@@ -108,14 +127,16 @@ class Overlay {
   std::array<Layer, kOverlayLayerCount> layers_;
   std::array<bool, kAidCount> aids_{};
   SymbolSource symbol_source_;
+  BoardSource board_source_;
+  bool pulsing_ = false;
   std::vector<ColourSwap> display_colours_;
   uint64_t generation_ = 0;
 };
 
 // Everything a host draws over the shown screen at host time now: the colour symbols and the
 // spun colour's name read off the shown picture when symbols are on, the hint when it is on,
-// and the host's card and notice while they are due. Nothing in graphics-free text modes but
-// the host's layers.
+// the scoreboard when it is on, and the host's card and notice while they are due. Nothing in
+// graphics-free text modes but the host's layers.
 std::vector<OverlayMark> ShownMarks(const Screen& screen, const Overlay& overlay, double now);
 
 // Replaces colours in count pixels of 0xRRGGBB by the swaps given.

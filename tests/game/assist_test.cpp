@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "game/board.h"
 #include "game/board_geometry.h"
+#include "game/closest_square.h"
 #include "game/game.h"
 #include "platform/headless/headless_host.h"
 
@@ -89,6 +92,88 @@ TEST_F(AssistTest, TheHintOutlinesTheSquareTheCheckAcceptsOrSaysNoneWillDo) {
   ClearMoveHint(game);
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(Page(), page) << "the hint never touches the page";
+}
+
+// The hint against the rule itself: on boards of random colours, every square the check of a
+// confirmed move accepts (with the marker drawn there and its start square repainted, as the
+// game does) is framed, and no other. Random boards of few colours are full of ties.
+TEST_F(AssistTest, TheHintFramesEverySquareTheCheckAcceptsTiesIncluded) {
+  std::mt19937 random(7);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int boards_with_ties = 0;
+  for (int board = 0; board < 100; ++board) {
+    screen().ClearPage(0);
+    for (int j = 0; j < 4; ++j) {
+      for (int i = 0; i < 6; ++i) Square(i, j, 9 + pick(3));
+    }
+    const int fi = pick(6), fj = pick(4);
+    const int spun = 9 + pick(3);
+    const int16_t fx = CellCentreX(fi), fy = CellCentreY(fj);
+    DrawMarker(game, 1, fx, fy);
+    const std::vector<PassingSquare> framed =
+        FindPassingSquares(screen(), fx, fy, fx, fy, 1, static_cast<int16_t>(spun));
+
+    std::vector<PassingSquare> accepted;
+    screen().CopyPage(0, 1);  // to come back to after each try
+    for (int j = 0; j < 4; ++j) {
+      for (int i = 0; i < 6; ++i) {
+        const int16_t x = CellCentreX(i), y = CellCentreY(j);
+        if ((i == fi && j == fj) || screen().GetPixel(x, y) != spun) continue;
+        RepaintSquare(game, fx, fy);
+        DrawMarker(game, 1, x, y);
+        WalkMemory memory;
+        std::string message;
+        int16_t distance = 100, tx = x, ty = y;
+        ClosestSquare(screen(), memory, distance, 1, fx, fy, tx, ty, message);
+        const int16_t measured = distance;
+        ClosestSquare(screen(), memory, distance, static_cast<int16_t>(spun), fx, fy, tx, ty,
+                      message);
+        if (message.empty()) accepted.push_back({x, y, measured});
+        screen().CopyPage(1, 0);
+      }
+    }
+    EXPECT_EQ(framed, accepted) << "board " << board;
+    if (accepted.size() > 1) ++boards_with_ties;
+  }
+  EXPECT_GE(boards_with_ties, 3) << "the boards should hold ties";
+
+  // The game's hint shows them all.
+  hm.machine.overlay().SetAid(Aid::kHint, true);
+  std::vector<PassingSquare> squares;
+  for (int tries = 0; squares.size() < 2 && tries < 100; ++tries) {
+    screen().ClearPage(0);
+    for (int j = 0; j < 4; ++j) {
+      for (int i = 0; i < 6; ++i) Square(i, j, 9 + pick(3));
+    }
+    DrawMarker(game, 1, CellCentreX(2), CellCentreY(1));
+    MoveFrom(2, 1, 1, 10);
+    squares = FindPassingSquares(screen(), CellCentreX(2), CellCentreY(1), CellCentreX(2),
+                                 CellCentreY(1), 1, 10);
+  }
+  ASSERT_GE(squares.size(), 2u);
+  ShowMoveHint(game);
+  const std::vector<OverlayMark> marks = Shown();
+  ASSERT_EQ(marks.size(), squares.size());
+  for (std::size_t k = 0; k < squares.size(); ++k) {
+    EXPECT_EQ(marks[k].shape, MarkShape::kOutline);
+    EXPECT_EQ(marks[k].x, squares[k].x - 20);
+    EXPECT_EQ(marks[k].y, squares[k].y - 15);
+  }
+}
+
+TEST_F(AssistTest, SymbolsAreAThirdOfASquareWideAndASurpriseRingFramesTheSymbol) {
+  Square(0, 0, 9);
+  Square(1, 0, 9);
+  screen().Ellipse(CellCentreX(1), CellCentreY(0), 5, 0);  // the setup's surprise mark
+  hm.machine.overlay().SetAid(Aid::kSymbols, true);
+  const std::vector<OverlayMark> marks = Shown();
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[0].shape, MarkShape::kCircle);
+  EXPECT_GE(marks[0].w * 3, kCellWidth);
+  EXPECT_EQ(marks[1].shape, MarkShape::kRing) << "a frame around the symbol, not beside it";
+  EXPECT_EQ(marks[1].x, CellCentreX(1));
+  EXPECT_GT(marks[1].w, marks[2].w + 8);
+  EXPECT_EQ(marks[2].x, CellCentreX(1)) << "the symbol covers the little ring";
 }
 
 TEST_F(AssistTest, AidsOffShowNothing) {

@@ -212,7 +212,7 @@ std::string ExpectPixelArguments(Arguments& a) {
 std::string AidArguments(Arguments& a) {
   const std::string which = a.words.Word();
   const auto aid = ParseAidName(which);
-  if (!aid) return "expected symbols, hint or palette";
+  if (!aid) return "expected symbols, hint, palette or scoreboard";
   a.cmd.aid = *aid;
   const std::string state = a.words.Word();
   if (state != "on" && state != "off") return "expected on or off";

@@ -162,6 +162,36 @@ void DrawOutline(Canvas& canvas, const OverlayMark& m, Scale s) {
   band(t, 1, edge);
 }
 
+// A ring: a band of the mark's colour with a thin contrasting edge inside and out, so that it
+// shows on any colour and reads as a frame, not as a filled symbol.
+double RingRadius(const OverlayMark& m, Scale s) { return std::max(3.0, m.w * s.sx / 2.0); }
+
+OutputBox RingBox(const OverlayMark& m, Scale s) {
+  const double r = RingRadius(m, s) + 2;
+  const double cx = (m.x + 0.5) * s.sx, cy = (m.y + 0.5) * s.sy;
+  return {static_cast<int>(std::floor(cx - r)), static_cast<int>(std::floor(cy - r)),
+          static_cast<int>(std::ceil(cx + r)) + 1, static_cast<int>(std::ceil(cy + r)) + 1};
+}
+
+void DrawRing(Canvas& canvas, const OverlayMark& m, Scale s) {
+  const OutputBox box = canvas.Clip(RingBox(m, s));
+  const double outer = RingRadius(m, s);
+  const double inner =
+      std::max(1.0, outer - std::max(2, static_cast<int>(std::lround(s.sx * 1.5))));
+  const double cx = (m.x + 0.5) * s.sx, cy = (m.y + 0.5) * s.sy;
+  const uint32_t edge = HaloFor(m.colour);
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
+      const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+      if (d >= inner && d <= outer) {
+        canvas.Put(x, y, m.colour);
+      } else if ((d >= inner - 1 && d < inner) || (d > outer && d <= outer + 1)) {
+        canvas.Put(x, y, edge);
+      }
+    }
+  }
+}
+
 void DrawText(Canvas& canvas, const OverlayMark& m, Scale s) {
   for (std::size_t i = 0; i < m.text.size(); ++i) {
     const uint8_t* glyph = Cp437Glyph8x14(static_cast<uint8_t>(m.text[i]));
@@ -184,6 +214,7 @@ void DrawText(Canvas& canvas, const OverlayMark& m, Scale s) {
 
 OutputBox MarkBox(const OverlayMark& m, Scale s) {
   if (IsSymbol(m.shape)) return SymbolBox(m, s, HaloWidth(s));
+  if (m.shape == MarkShape::kRing) return RingBox(m, s);
   if (m.shape == MarkShape::kText) {
     OverlayMark box = m;
     box.w = static_cast<int>(m.text.size()) * kCellWidth;
@@ -221,6 +252,8 @@ void DrawOverlayMarksPart(const std::vector<OverlayMark>& marks, uint32_t* part,
       canvas.Fill(b.x0, b.y0, b.x1, b.y1, m.colour);
     } else if (m.shape == MarkShape::kText) {
       DrawText(canvas, m, s);
+    } else if (m.shape == MarkShape::kRing) {
+      DrawRing(canvas, m, s);
     }
   }
 }
