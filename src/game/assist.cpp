@@ -189,6 +189,7 @@ void ShowMoveHint(Game& game) {
   std::vector<OverlayMark> marks;
   const std::vector<PassingSquare> squares = FindPassingSquares(
       game.machine.screen(), s.FromX, s.FromY, s.FromX, s.FromY, s.CurrentColour, s.SpunColour);
+  marks.reserve(squares.size());
   for (const PassingSquare& q : squares) {
     marks.push_back({MarkShape::kOutline, q.x - 20, q.y - 15, 40, 31, kHintColour, {}});
   }
