@@ -90,7 +90,7 @@ Awaiting MoveWait(const std::vector<std::string>& words, const std::string& spun
   if (!computer) {
     a.keys = {{ExtendedKey(scan::kUp), "Up"},     {ExtendedKey(scan::kDown), "Down"},
               {ExtendedKey(scan::kLeft), "Left"}, {ExtendedKey(scan::kRight), "Right"},
-              {ExtendedKey(scan::kHome), "Back"}, {kSpace, "Here"}};
+              {ExtendedKey(scan::kHome), "Home"}, {kSpace, "Space"}};
     if (may_spin) a.keys.push_back({kEnter, "Spin again"});
   }
   a.note = spun_name;

@@ -10,8 +10,9 @@ namespace {
 
 constexpr std::array<const char*, kAidCount> kAidNames = {"symbols", "hint", "palette",
                                                           "scoreboard"};
-constexpr std::array<const char*, 10> kShapeNames = {
-    "circle", "square", "triangle", "diamond", "star", "plus", "outline", "panel", "text", "ring"};
+constexpr std::array<const char*, 11> kShapeNames = {"circle", "square", "triangle", "diamond",
+                                                     "star",   "plus",   "outline",  "panel",
+                                                     "text",   "ring",   "arrow"};
 
 }  // namespace
 

@@ -37,6 +37,9 @@ enum class MarkShape : uint8_t {
   // A hollow circle centred at x, y, w page pixels across (drawn round on the output): a frame
   // around something, never a symbol of its own.
   kRing,
+  // An arrow centred at x, y, w page pixels long, pointing h eighths of a turn clockwise from up
+  // (0 up, 2 right, 7 up and left).
+  kArrow,
 };
 
 struct OverlayMark {
@@ -70,7 +73,7 @@ inline constexpr double kPulseSeconds = 0.5;
 int PulsePhase(double now);
 
 // Names for scripts and the settings file: "symbols", "hint", "palette", "scoreboard"; "circle"
-// .. "ring".
+// .. "arrow".
 const char* AidName(Aid aid);
 std::optional<Aid> ParseAidName(std::string_view name);
 const char* MarkShapeName(MarkShape shape);

@@ -25,10 +25,13 @@ const std::map<std::string, std::set<std::string>>& AllowedLayers() {
       {"platform", {}},
       // Turning a page into a picture and tones into samples, for every host.
       {"platform/present", {"platform"}},
+      // How every host behaves for its player: what it offers as buttons and says aloud.
+      {"platform/host", {"platform", "platform/present"}},
       // PNG pictures of a page.
       {"platform/screenshot", {"platform", "platform/present"}},
       // The hosts.
-      {"platform/headless", {"platform", "platform/present", "platform/screenshot"}},
+      {"platform/headless",
+       {"platform", "platform/present", "platform/host", "platform/screenshot"}},
       {"platform/sdl", {"platform", "platform/present", "platform/screenshot"}},
       {"platform/web", {"platform", "platform/present", "platform/screenshot"}},
       // The game's libraries, each over the ones before it.
@@ -41,8 +44,9 @@ const std::map<std::string, std::set<std::string>>& AllowedLayers() {
       {"install", {"platform"}},
       // The programs: anything.
       {"app",
-       {"platform", "platform/present", "platform/screenshot", "platform/headless", "platform/sdl",
-        "platform/web", "mmouse", "modules", "artplot", "fontmini", "game", "install"}},
+       {"platform", "platform/present", "platform/host", "platform/screenshot", "platform/headless",
+        "platform/sdl", "platform/web", "mmouse", "modules", "artplot", "fontmini", "game",
+        "install"}},
   };
   return kAllowed;
 }

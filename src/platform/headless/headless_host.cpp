@@ -10,6 +10,11 @@ double HeadlessHost::Now() {
 }
 
 void HeadlessHost::Idle(Machine& machine) {
+  if (machine.trace().enabled()) {
+    for (const std::string& words : speech_.Update(machine, Now())) {
+      machine.trace().Line("say " + Trace::Quote(words));
+    }
+  }
   if (hook_) hook_(machine);
   ++ticks_;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The headless host: a virtual clock that moves one BIOS tick per Machine::Idle(), no window and
-// no sound. Tests build a machine on it in one line (HeadlessMachine); the script runner drives
-// the program through its idle hook.
+// no sound; what a player's host would say aloud is written into the trace as "say" lines. Tests
+// build a machine on it in one line (HeadlessMachine); the script runner drives the program through
+// its idle hook.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/host/spoken_words.h"
 #include "platform/machine.h"
 
 namespace tob {
@@ -30,6 +32,7 @@ class HeadlessHost : public Host {
  private:
   uint64_t ticks_ = 0;
   std::function<void(Machine&)> hook_;
+  host::SpeechPlanner speech_;
   std::vector<ToneEvent> tones_;
 };
 

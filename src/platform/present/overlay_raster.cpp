@@ -33,6 +33,9 @@ const std::array<Point2, 10>& StarPolygon() {
   return star;
 }
 constexpr std::array<Point2, 3> kTriangle = {Point2{0, -0.95}, {0.98, 0.8}, {-0.98, 0.8}};
+// An arrow pointing up: its head, then its shaft.
+constexpr std::array<Point2, 7> kArrowUp = {Point2{0, -1}, {0.8, -0.15},  {0.3, -0.15}, {0.3, 0.95},
+                                            {-0.3, 0.95},  {-0.3, -0.15}, {-0.8, -0.15}};
 
 template <std::size_t N>
 bool InPolygon(const std::array<Point2, N>& poly, double u, double v) {
@@ -61,6 +64,8 @@ bool InShape(MarkShape shape, double u, double v) {
     case MarkShape::kPlus:
       return (std::fabs(u) <= 0.32 && std::fabs(v) <= 0.95) ||
              (std::fabs(v) <= 0.32 && std::fabs(u) <= 0.95);
+    case MarkShape::kArrow:
+      return InPolygon(kArrowUp, u, v);
     default:
       return false;
   }
@@ -69,7 +74,7 @@ bool InShape(MarkShape shape, double u, double v) {
 bool IsSymbol(MarkShape shape) {
   return shape == MarkShape::kCircle || shape == MarkShape::kSquare ||
          shape == MarkShape::kDiamond || shape == MarkShape::kTriangle ||
-         shape == MarkShape::kStar || shape == MarkShape::kPlus;
+         shape == MarkShape::kStar || shape == MarkShape::kPlus || shape == MarkShape::kArrow;
 }
 
 // A light halo around dark marks and a dark one around light marks keeps them readable on any
@@ -133,9 +138,13 @@ void DrawSymbol(Canvas& canvas, const OverlayMark& m, Scale s) {
   const double cx = (m.x + 0.5) * s.sx, cy = (m.y + 0.5) * s.sy;
   const double grow = (half + halo) / half;
   const uint32_t halo_colour = HaloFor(m.colour);
+  // An arrow is tested in its own turned frame: the point turned back by its direction.
+  const double turn = m.shape == MarkShape::kArrow ? (m.h % 8) * M_PI / 4 : 0;
+  const double c = std::cos(turn), sn = std::sin(turn);
   for (int y = box.y0; y < box.y1; ++y) {
     for (int x = box.x0; x < box.x1; ++x) {
-      const double u = (x + 0.5 - cx) / half, v = (y + 0.5 - cy) / half;
+      const double du = (x + 0.5 - cx) / half, dv = (y + 0.5 - cy) / half;
+      const double u = du * c + dv * sn, v = -du * sn + dv * c;
       if (InShape(m.shape, u, v)) {
         canvas.Put(x, y, m.colour);
       } else if (InShape(m.shape, u / grow, v / grow)) {
