@@ -25,15 +25,16 @@ const std::map<std::string, std::set<std::string>>& AllowedLayers() {
       {"platform", {}},
       // Turning a page into a picture and tones into samples, for every host.
       {"platform/present", {"platform"}},
-      // How every host behaves for its player: what it offers as buttons and says aloud.
+      // How every host behaves for its player: its keys, settings file, help card and idle
+      // timing, what it offers as buttons and what it says aloud.
       {"platform/host", {"platform", "platform/present"}},
       // PNG pictures of a page.
       {"platform/screenshot", {"platform", "platform/present"}},
       // The hosts.
       {"platform/headless",
        {"platform", "platform/present", "platform/host", "platform/screenshot"}},
-      {"platform/sdl", {"platform", "platform/present", "platform/screenshot"}},
-      {"platform/web", {"platform", "platform/present", "platform/screenshot"}},
+      {"platform/sdl", {"platform", "platform/present", "platform/host", "platform/screenshot"}},
+      {"platform/web", {"platform", "platform/present", "platform/host", "platform/screenshot"}},
       // The game's libraries, each over the ones before it.
       {"mmouse", {"platform"}},
       {"modules", {"platform", "mmouse"}},

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/overlay.h"
-#include "platform/present/host_timing.h"
+#include "platform/present/cursor_blink.h"
 
 namespace tob::present {
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "platform/ega.h"
+#include "platform/host/host_controls.h"
+#include "platform/host/host_settings.h"
+#include "platform/host/host_timing.h"
 #include "platform/present/bios_keys.h"
 #include "platform/present/dirty_boxes.h"
 #include "platform/present/frame_presenter.h"
-#include "platform/present/host_controls.h"
-#include "platform/present/host_settings.h"
-#include "platform/present/host_timing.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/output_parts.h"
 #include "platform/present/tone_synth.h"

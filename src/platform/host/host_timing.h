@@ -2,14 +2,9 @@
 // What every host's idle wait must respect, whatever system it waits on: the moments at which
 // the program can next see something change, and the text cursor's blink.
 #include "platform/machine.h"
+#include "platform/present/cursor_blink.h"
 
 namespace tob::present {
-
-// Each phase of the text-mode cursor, on and off.
-inline constexpr double kCursorBlinkSeconds = 0.25;
-
-// Whether the text-mode cursor shows at host time `now`.
-bool CursorPhaseOn(double now);
 
 // The latest host time a wait begun at `now` may end: when what the program looked at in its
 // last pass can next change (the clock's next tick after a plain read of it, or the moment a

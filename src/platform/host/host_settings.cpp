@@ -1,4 +1,4 @@
-#include "platform/present/host_settings.h"
+#include "platform/host/host_settings.h"
 
 #include <cstdlib>
 #include <fstream>

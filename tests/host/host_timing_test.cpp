@@ -1,6 +1,6 @@
 // How long a host's idle wait may be: until the earliest thing the program or the host's own
 // picture can next see change, and never a wait the system cannot take.
-#include "platform/present/host_timing.h"
+#include "platform/host/host_timing.h"
 
 #include <gtest/gtest.h>
 

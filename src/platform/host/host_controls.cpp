@@ -1,4 +1,4 @@
-#include "platform/present/host_controls.h"
+#include "platform/host/host_controls.h"
 
 #include <algorithm>
 

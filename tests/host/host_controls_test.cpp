@@ -1,5 +1,5 @@
 // The host's own keys: what each does to the settings, the overlay and the sound.
-#include "platform/present/host_controls.h"
+#include "platform/host/host_controls.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host_settings.h"
 #include "platform/overlay.h"
-#include "platform/present/host_settings.h"
 
 namespace tob::present {
 

@@ -1,6 +1,6 @@
 // The host's settings file: what a player chose comes back next time, and a damaged file costs
 // one warning, never the game.
-#include "platform/present/host_settings.h"
+#include "platform/host/host_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,9 @@
-#include "platform/present/host_timing.h"
+#include "platform/host/host_timing.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace tob::present {
-
-bool CursorPhaseOn(double now) {
-  return std::fmod(now, 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
-}
 
 double MachineWakeDeadline(Machine& machine, double now) {
   // What the program looked at in its last pass: the clock at the next tick, a wait of its own
