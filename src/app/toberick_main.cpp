@@ -8,9 +8,9 @@
 
 #include "app/hosts.h"
 #include "app/number_option.h"
+#include "folders/game_files.h"
+#include "folders/user_folders.h"
 #include "game/run_game.h"
-#include "install/game_files.h"
-#include "install/user_folders.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   run.machine.command_line = command_line;
   if (!runner_option.empty() && !headless) return UsageError(runner_option + " needs --headless");
   if ((headless || !tob::app::PlayerHostKeepsItsFiles()) &&
-      !tob::install::LocateGameFiles(run.machine, data_given, argv[0], stderr)) {
+      !tob::folders::LocateGameFiles(run.machine, data_given, argv[0], stderr)) {
     return 1;
   }
 
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
 
   tob::app::PlayerOptions player;
   player.fullscreen = fullscreen;
-  player.picture_folder = tob::install::PicturesFolder(tob::install::SystemEnvironment());
+  player.picture_folder = tob::folders::PicturesFolder(tob::folders::SystemEnvironment());
   tob::app::PlayerHost made = tob::app::CreatePlayerHost(player, run.machine);
   if (!made.host) {
     std::fprintf(stderr, "toberick: %s\n", made.error.c_str());

@@ -41,13 +41,13 @@ const std::map<std::string, std::set<std::string>>& AllowedLayers() {
       {"artplot", {"platform", "mmouse", "modules"}},
       {"fontmini", {"platform", "mmouse", "modules"}},
       {"game", {"platform", "mmouse", "modules", "artplot", "fontmini"}},
-      // Where an installed game finds its data files and keeps its scores.
-      {"install", {"platform"}},
+      // Where the running game finds its data folder and keeps its scores and pictures.
+      {"folders", {"platform"}},
       // The programs: anything.
       {"app",
        {"platform", "platform/present", "platform/host", "platform/screenshot", "platform/headless",
         "platform/sdl", "platform/web", "mmouse", "modules", "artplot", "fontmini", "game",
-        "install"}},
+        "folders"}},
   };
   return kAllowed;
 }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace tob::install {
+namespace tob::folders {
 
 // Reads an environment variable; nullptr when it is not set. Tests pass their own.
 using Environment = std::function<const char*(const char*)>;
@@ -18,4 +18,4 @@ std::filesystem::path UserDataFolder(const Environment& env);
 // folder counts. Otherwise the current folder.
 std::filesystem::path PicturesFolder(const Environment& env);
 
-}  // namespace tob::install
+}  // namespace tob::folders

@@ -1,10 +1,10 @@
-#include "install/user_folders.h"
+#include "folders/user_folders.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
 
-namespace tob::install {
+namespace tob::folders {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::filesystem::path PicturesFolder(const Environment& env) {
   return ".";
 }
 
-}  // namespace tob::install
+}  // namespace tob::folders

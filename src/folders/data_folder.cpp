@@ -1,8 +1,8 @@
-#include "install/data_folder.h"
+#include "folders/data_folder.h"
 
 #include <system_error>
 
-namespace tob::install {
+namespace tob::folders {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::filesystem::path ProgramFolder(const char* argv0) {
   return exe.parent_path();
 }
 
-}  // namespace tob::install
+}  // namespace tob::folders

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace tob::install {
+namespace tob::folders {
 
 inline constexpr const char* kScoreFile = "TOBERICK.TOP";
 
@@ -23,4 +23,4 @@ ScoreFolder ChooseScoreFolder(const std::filesystem::path& data_folder, bool ins
 // True when a new file can be made in folder (and the score table there, if any, rewritten).
 bool CanWriteScores(const std::filesystem::path& folder);
 
-}  // namespace tob::install
+}  // namespace tob::folders

@@ -1,12 +1,12 @@
 // The search for the data folder: its order, what counts as a data folder, what it says when
 // nothing does.
-#include "install/data_folder.h"
+#include "folders/data_folder.h"
 
 #include <gtest/gtest.h>
 
 #include "temp_folder.h"
 
-namespace tob::install {
+namespace tob::folders {
 namespace {
 
 using testing::Put;
@@ -53,4 +53,4 @@ TEST(DataFolder, NothingFoundListsEveryFolderTried) {
 }
 
 }  // namespace
-}  // namespace tob::install
+}  // namespace tob::folders

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tob::install::testing {
+namespace tob::folders::testing {
 
 class TempFolder {
  public:
@@ -44,4 +44,4 @@ inline std::string Get(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace tob::install::testing
+}  // namespace tob::folders::testing

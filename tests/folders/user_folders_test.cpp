@@ -1,5 +1,5 @@
 // The player's data and pictures folders from the environment and user-dirs.dirs.
-#include "install/user_folders.h"
+#include "folders/user_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "temp_folder.h"
 
-namespace tob::install {
+namespace tob::folders {
 namespace {
 
 using testing::Put;
@@ -58,4 +58,4 @@ TEST(UserFolders, PicturesFolder) {
 }
 
 }  // namespace
-}  // namespace tob::install
+}  // namespace tob::folders

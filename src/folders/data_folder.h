@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tob::install {
+namespace tob::folders {
 
 // The environment variable that names the data folder.
 inline constexpr const char* kDataVariable = "TOBERICK_DATA";
@@ -32,4 +32,4 @@ std::string NoDataMessage(const DataSearch& search);
 // The folder of the running program, or empty when the system does not say.
 std::filesystem::path ProgramFolder(const char* argv0);
 
-}  // namespace tob::install
+}  // namespace tob::folders

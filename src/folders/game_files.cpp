@@ -1,16 +1,16 @@
-#include "install/game_files.h"
+#include "folders/game_files.h"
 
 #include <system_error>
 
-#include "install/data_folder.h"
-#include "install/score_folder.h"
-#include "install/user_folders.h"
+#include "folders/data_folder.h"
+#include "folders/score_folder.h"
+#include "folders/user_folders.h"
 
 #ifndef TOBERICK_INSTALLED_DATA
 #define TOBERICK_INSTALLED_DATA "/usr/share/toberick"
 #endif
 
-namespace tob::install {
+namespace tob::folders {
 
 namespace {
 
@@ -44,4 +44,4 @@ bool LocateGameFiles(MachineOptions& options, bool folder_given, const char* arg
   return true;
 }
 
-}  // namespace tob::install
+}  // namespace tob::folders

@@ -4,7 +4,7 @@
 
 #include "platform/machine.h"
 
-namespace tob::install {
+namespace tob::folders {
 
 // Unless folder_given, searches the data folder into options.folder; then chooses the score
 // table's folder and, when it is not the data folder, records it in options.elsewhere. Writes to
@@ -12,4 +12,4 @@ namespace tob::install {
 // data files.
 bool LocateGameFiles(MachineOptions& options, bool folder_given, const char* argv0, std::FILE* err);
 
-}  // namespace tob::install
+}  // namespace tob::folders

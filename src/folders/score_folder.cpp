@@ -1,10 +1,10 @@
-#include "install/score_folder.h"
+#include "folders/score_folder.h"
 
 #include <unistd.h>
 
 #include <system_error>
 
-namespace tob::install {
+namespace tob::folders {
 
 namespace {
 
@@ -45,4 +45,4 @@ ScoreFolder ChooseScoreFolder(const std::filesystem::path& data_folder, bool ins
   return {user_folder, true, {}};
 }
 
-}  // namespace tob::install
+}  // namespace tob::folders

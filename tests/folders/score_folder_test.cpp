@@ -1,12 +1,12 @@
 // Where the score table is kept, its first copy for a player, and a folder that cannot hold it.
-#include "install/score_folder.h"
+#include "folders/score_folder.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
 #include "temp_folder.h"
 
-namespace tob::install {
+namespace tob::folders {
 namespace {
 
 using testing::Get;
@@ -89,4 +89,4 @@ TEST(ScoreFolder, FilesKeepTheTableElsewhere) {
 }
 
 }  // namespace
-}  // namespace tob::install
+}  // namespace tob::folders
