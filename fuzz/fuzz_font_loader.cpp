@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "fon/ne_writer.h"
 #include "fontmini/font_mini.h"
-#include "fontmini/ne_writer.h"
 #include "platform/headless/headless_host.h"
 
 namespace {

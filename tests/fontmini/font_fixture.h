@@ -10,8 +10,8 @@
 
 #include <stdlib.h>
 
+#include "fon/ne_writer.h"
 #include "fontmini/font_mini.h"
-#include "fontmini/ne_writer.h"
 #include "platform/headless/headless_host.h"
 #include "temp_folder.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fontmini/ne_writer.h"
+#include "fon/ne_writer.h"
 #include "game/game.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"

@@ -3,7 +3,7 @@
 // 32..255: monochrome, hinted, one cell height for all characters.
 #include <string>
 
-#include "fontmini/ne_writer.h"
+#include "fon/ne_writer.h"
 
 namespace tob::fonb {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fontmini/ne_writer.h"
+#include "fon/ne_writer.h"
 #include "rasterise.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "fontmini/ne_writer.h"
+#include "fon/ne_writer.h"
 
 #include <stdexcept>
 
