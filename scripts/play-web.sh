@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 port=${1:-${PORT:-8080}}
 scripts/build-web.sh >/dev/null
 echo "TOBERICK is at http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-exec /usr/bin/python3 tests/web/serve.py "${BUILD_WEB_DIR:-build-web}/site" "$port"
+exec /usr/bin/python3 tests/platform/web/serve.py "${BUILD_WEB_DIR:-build-web}/site" "$port"

@@ -9,4 +9,4 @@ scripts/build-web.sh
 scripts/install-deps.sh
 scripts/build.sh
 TOBERICK_SITE="${BUILD_WEB_DIR:-build-web}/site" TOBERICK_BINARY="${BUILD_DIR:-build}/toberick" \
-  /usr/bin/python3 tests/web/page_test.py
+  /usr/bin/python3 tests/platform/web/page_test.py

@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "game_rig.h"
+#include "game/game_rig.h"
 #include "temp_folder.h"
 
 namespace tob::game::testing {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/present/sound_analysis.h"
 #include "platform/sdl/sdl_host.h"
-#include "present/sound_analysis.h"
 
 namespace tob {
 namespace {

@@ -16,7 +16,7 @@
 #ifdef TOBERICK_HAVE_XTEST
 #include <X11/extensions/XTest.h>
 
-#include "sdl/virtual_display.h"
+#include "platform/sdl/virtual_display.h"
 #endif
 
 namespace tob {

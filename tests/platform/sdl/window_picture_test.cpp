@@ -23,7 +23,7 @@
 #ifdef TOBERICK_HAVE_XTEST
 #include <X11/Xutil.h>
 
-#include "sdl/virtual_display.h"
+#include "platform/sdl/virtual_display.h"
 #endif
 
 namespace tob {
