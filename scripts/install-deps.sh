@@ -5,8 +5,8 @@
 #   scripts/install-deps.sh web      what building the browser version needs
 #   scripts/install-deps.sh web-test that, and what testing it in headless Chromium needs
 set -euo pipefail
-# Building the game on the shipped data files and opening its window.
-play=(build-essential cmake pkg-config libsdl2-dev libpng-dev)
+# Building the game on the shipped data files and opening its window, with its voice.
+play=(build-essential cmake pkg-config libsdl2-dev libpng-dev libespeak-ng-dev)
 # The builders of the data files (the font is made from DejaVu Sans), the tests, benchmarks,
 # fuzzers (a second compiler), the lint and the window tests under a virtual display.
 test=(libfreetype-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev clang

@@ -8,8 +8,8 @@
 namespace tob {
 namespace {
 
-constexpr std::array<const char*, kAidCount> kAidNames = {"symbols", "hint", "palette",
-                                                          "scoreboard"};
+constexpr std::array<const char*, kAidCount> kAidNames = {"symbols",    "hint",    "palette",
+                                                          "scoreboard", "choices", "read-aloud"};
 constexpr std::array<const char*, 11> kShapeNames = {"circle", "square", "triangle", "diamond",
                                                      "star",   "plus",   "outline",  "panel",
                                                      "text",   "ring",   "arrow"};

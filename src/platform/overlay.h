@@ -64,16 +64,18 @@ enum class Aid : uint8_t {
   kHint,        // the hint layer
   kPalette,     // display colours told apart by the common kinds of colour blindness
   kScoreboard,  // every player's score and turn beside the board, a ring around whose turn it is
+  kChoices,     // what the game waits for as buttons below the picture (see host/choice_buttons.h)
+  kReadAloud,   // questions, prompts and messages said aloud (see host/spoken_words.h)
 };
-inline constexpr int kAidCount = 4;
+inline constexpr int kAidCount = 6;
 
 // The ring around the player whose turn it is changes size this often.
 inline constexpr double kPulseSeconds = 0.5;
 // 0 or 1: the ring's size at host time now.
 int PulsePhase(double now);
 
-// Names for scripts and the settings file: "symbols", "hint", "palette", "scoreboard"; "circle"
-// .. "arrow".
+// Names for scripts and the settings file: "symbols", "hint", "palette", "scoreboard",
+// "choices", "read-aloud"; "circle" .. "arrow".
 const char* AidName(Aid aid);
 std::optional<Aid> ParseAidName(std::string_view name);
 const char* MarkShapeName(MarkShape shape);

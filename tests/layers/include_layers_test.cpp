@@ -29,7 +29,7 @@ const std::map<std::string, std::set<std::string>>& AllowedLayers() {
       // timing, what it offers as buttons and what it says aloud.
       {"platform/host", {"platform", "platform/present"}},
       // PNG pictures of a page.
-      {"platform/screenshot", {"platform", "platform/present"}},
+      {"platform/screenshot", {"platform", "platform/present", "platform/host"}},
       // The hosts.
       {"platform/headless",
        {"platform", "platform/present", "platform/host", "platform/screenshot"}},

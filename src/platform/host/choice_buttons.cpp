@@ -4,12 +4,13 @@
 
 #include "platform/ega.h"
 #include "platform/keyboard.h"
+#include "platform/present/overlay_raster.h"
 
 namespace tob::host {
 namespace {
 
-constexpr int kMargin = 8;
-constexpr int kGap = 8;
+constexpr int kMargin = 6;
+constexpr int kGap = 6;
 constexpr int kWidestButton = 150;
 constexpr uint32_t kFace = 0x2A2A60;
 constexpr uint32_t kBandGround = 0x000000;
@@ -158,7 +159,7 @@ std::vector<OverlayMark> ChoiceBandMarks(const std::vector<ChoiceButton>& button
     // With an icon the label goes under it; alone it sits in the middle.
     const int text_y = icon ? b.y + b.h - kCellHeight - 4 : b.y + (b.h - kCellHeight) / 2;
     if (icon) {
-      const int size = std::min(b.w / 2, (b.h - kCellHeight - 8) * 4 / 3);
+      const int size = std::min(b.w / 2, (b.h - kCellHeight - 10) * 3 / 4);
       OverlayMark m;
       m.shape = b.symbol.value_or(MarkShape::kArrow);
       m.x = b.x + b.w / 2;
@@ -173,6 +174,16 @@ std::vector<OverlayMark> ChoiceBandMarks(const std::vector<ChoiceButton>& button
   return marks;
 }
 
+void DrawChoiceBand(const std::vector<ChoiceButton>& buttons,
+                    const std::vector<Overlay::ColourSwap>& swaps, int band_w, int picture_h,
+                    int y0, int y1, uint32_t* out, int pitch) {
+  if (band_w <= 0 || picture_h <= 0 || y1 <= y0) return;
+  // Marks at band coordinates drawn at the picture's scale: the band is a page 640 wide whose
+  // rows are as tall as the picture's.
+  present::DrawOverlayMarksPart(ChoiceBandMarks(buttons, swaps), out, pitch, band_w, picture_h,
+                                {0, y0, band_w, y1});
+}
+
 const ChoiceButton* ChoiceAt(const std::vector<ChoiceButton>& buttons, int x, int y) {
   for (const ChoiceButton& b : buttons) {
     if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) return &b;
@@ -183,19 +194,14 @@ const ChoiceButton* ChoiceAt(const std::vector<ChoiceButton>& buttons, int x, in
 ChoiceLayout LayOutWithBand(int window_w, int window_h) {
   ChoiceLayout layout;
   if (window_w <= 0 || window_h <= 0) return layout;
-  // The picture is 4:3; the band adds kChoiceBandHeight of the page's 350 rows below it.
+  // The band takes the window's bottom, kChoiceBandHeight of the page's rows at the picture's
+  // scale; the picture is letterboxed in what is left above it.
   const long total_rows = kScreenHeight + kChoiceBandHeight;
-  long w = window_w;
-  long pic_h = w * 3 / 4;
-  if (pic_h * total_rows / kScreenHeight > window_h) {
-    pic_h = static_cast<long>(window_h) * kScreenHeight / total_rows;
-    w = pic_h * 4 / 3;
-  }
-  const long band_h = pic_h * kChoiceBandHeight / kScreenHeight;
-  const int x = static_cast<int>((window_w - w) / 2);
-  const int y = static_cast<int>((window_h - pic_h - band_h) / 2);
-  layout.picture = {x, y, static_cast<int>(w), static_cast<int>(pic_h)};
-  layout.band = {x, y + static_cast<int>(pic_h), static_cast<int>(w), static_cast<int>(band_h)};
+  long pic_h = static_cast<long>(window_h) * kScreenHeight / total_rows;
+  if (pic_h * 4 / 3 > window_w) pic_h = static_cast<long>(window_w) * 3 / 4;
+  const int band_h = static_cast<int>(pic_h * kChoiceBandHeight / kScreenHeight);
+  layout.picture = present::LetterboxRect(window_w, window_h - band_h);
+  layout.band = {layout.picture.x, window_h - band_h, layout.picture.w, band_h};
   return layout;
 }
 

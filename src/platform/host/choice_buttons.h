@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/awaiting.h"
+#include "platform/ega.h"
 #include "platform/overlay.h"
 #include "platform/present/letterbox.h"
 
@@ -38,11 +39,19 @@ std::vector<ChoiceButton> LayOutChoices(const Awaiting& awaiting);
 std::vector<OverlayMark> ChoiceBandMarks(const std::vector<ChoiceButton>& buttons,
                                          const std::vector<Overlay::ColourSwap>& swaps);
 
+// Draws rows y0 .. y1 of the band, for a picture picture_h pixels high above it (the band's
+// scale), band_w pixels wide, into out (pitch pixels a row, out[0] the band's pixel (0, y0)).
+void DrawChoiceBand(const std::vector<ChoiceButton>& buttons,
+                    const std::vector<Overlay::ColourSwap>& swaps, int band_w, int picture_h,
+                    int y0, int y1, uint32_t* out, int pitch);
+// The band's height in pixels under a picture picture_h pixels high.
+inline int ChoiceBandPixels(int picture_h) { return picture_h * kChoiceBandHeight / kScreenHeight; }
+
 // The button at band position x, y; nothing between buttons or off the band.
 const ChoiceButton* ChoiceAt(const std::vector<ChoiceButton>& buttons, int x, int y);
 
-// Where picture and band go in a window: the 4:3 picture as large as fits with the band below
-// it, both centred.
+// Where picture and band go in a window: the band along the window's bottom, as wide as the
+// picture, and the 4:3 picture as large as fits above it.
 struct ChoiceLayout {
   present::Rect picture;
   present::Rect band;

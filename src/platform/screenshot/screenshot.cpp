@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/host/choice_buttons.h"
 #include "platform/present/overlay_raster.h"
 #include "platform/present/sharp_scaler.h"
 #include "platform/screenshot/png_writer.h"
@@ -25,13 +26,26 @@ std::vector<uint32_t> ShownPage(Machine& machine) {
   return rgb;
 }
 
+// The picture as the window shows it: with the choices aid on, the band of the game's choices
+// below it.
+bool WriteWithChoices(Machine& machine, const std::filesystem::path& path,
+                      std::vector<uint32_t>& picture, int w, int h, std::string& error) {
+  if (!machine.overlay().aid(Aid::kChoices)) return WritePng(path, picture.data(), w, h, error);
+  const int band_h = host::ChoiceBandPixels(h);
+  picture.resize(static_cast<std::size_t>(w) * (h + band_h));
+  host::DrawChoiceBand(host::LayOutChoices(machine.awaiting()), machine.overlay().ActiveSwaps(), w,
+                       h, 0, band_h, picture.data() + static_cast<std::size_t>(w) * h, w);
+  return WritePng(path, picture.data(), w, h + band_h, error);
+}
+
 }  // namespace
 
 bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error) {
   const std::vector<uint32_t> rgb = ShownPage(machine);
   const std::vector<OverlayMark> marks =
       ShownMarks(machine.screen(), machine.overlay(), machine.host().Now());
-  if (marks.empty()) return WritePng(path, rgb.data(), kScreenWidth, kScreenHeight, error);
+  if (marks.empty() && !machine.overlay().aid(Aid::kChoices))
+    return WritePng(path, rgb.data(), kScreenWidth, kScreenHeight, error);
 
   const int w = kScreenWidth * kOverlayScale, h = kScreenHeight * kOverlayScale;
   std::vector<uint32_t> big(static_cast<std::size_t>(w) * h);
@@ -41,7 +55,7 @@ bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::s
     for (int x = 0; x < w; ++x) to[x] = from[x / kOverlayScale];
   }
   present::DrawOverlayMarks(marks, big.data(), w, w, h);
-  return WritePng(path, big.data(), w, h, error);
+  return WriteWithChoices(machine, path, big, w, h, error);
 }
 
 bool WriteShownScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error) {
@@ -52,7 +66,7 @@ bool WriteShownScreenshot(Machine& machine, const std::filesystem::path& path, s
   scaler.Draw(rgb.data(), shown.data(), kShownWidth, {0, 0, kShownWidth, kShownHeight});
   present::DrawOverlayMarks(ShownMarks(machine.screen(), machine.overlay(), machine.host().Now()),
                             shown.data(), kShownWidth, kShownWidth, kShownHeight);
-  return WritePng(path, shown.data(), kShownWidth, kShownHeight, error);
+  return WriteWithChoices(machine, path, shown, kShownWidth, kShownHeight, error);
 }
 
 }  // namespace tob

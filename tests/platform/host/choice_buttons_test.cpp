@@ -91,9 +91,9 @@ TEST(ChoiceButtons, TheBandLiesBelowThePictureAndWindowPointsMapOntoIt) {
   for (const auto& [w, h] : {std::pair{1280, 1200}, {1920, 1080}, {800, 1400}, {1, 1}}) {
     const ChoiceLayout l = LayOutWithBand(w, h);
     EXPECT_NEAR(l.picture.w * 3.0, l.picture.h * 4.0, 4.0) << w << "x" << h;
-    EXPECT_EQ(l.band.y, l.picture.y + l.picture.h);
+    EXPECT_GE(l.band.y, l.picture.y + l.picture.h);
     EXPECT_EQ(l.band.x, l.picture.x);
-    EXPECT_LE(l.band.y + l.band.h, h);
+    EXPECT_EQ(l.band.y + l.band.h, h);
     EXPECT_LE(l.picture.x + l.picture.w, w);
   }
   const ChoiceLayout l = LayOutWithBand(1280, 1200);

@@ -1,0 +1,164 @@
+#include "platform/sdl/speech_voice.h"
+
+#ifdef TOBERICK_HAVE_ESPEAK
+
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tob::sdl {
+namespace {
+
+// Speech sits a little below the tones' level, so that neither drowns the other.
+constexpr float kSpeechLevel = 0.45f;
+// Words a minute: a little slower than eSpeak's own pace, for a child.
+constexpr int kWordsPerMinute = 150;
+// Samples eSpeak hands over at a time (its buffer of 100 ms).
+constexpr int kSynthBufferMs = 100;
+
+class ESpeakVoice final : public SpeechVoice {
+ public:
+  ESpeakVoice(int out_rate, int voice_rate) : out_rate_(out_rate), voice_rate_(voice_rate) {
+    worker_ = std::thread([this] { Work(); });
+  }
+  ~ESpeakVoice() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+      ++hush_generation_;
+    }
+    wake_.notify_all();
+    worker_.join();
+    espeak_Terminate();
+  }
+
+  void Say(const std::string& text) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      texts_.push_back(text);
+    }
+    wake_.notify_all();
+  }
+
+  void Hush() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    texts_.clear();
+    samples_.clear();
+    ++hush_generation_;
+  }
+
+  bool MixInto(float* out, int n) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (samples_.empty()) return false;
+    const int k = std::min<int>(n, static_cast<int>(samples_.size()));
+    for (int i = 0; i < k; ++i) out[i] += samples_[static_cast<std::size_t>(i)];
+    samples_.erase(samples_.begin(), samples_.begin() + k);
+    return true;
+  }
+
+  bool Quiet() const override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return texts_.empty() && samples_.empty() && !speaking_;
+  }
+
+ private:
+  static int Received(short* wav, int count, espeak_EVENT* events) {
+    auto* self = static_cast<ESpeakVoice*>(events ? events->user_data : nullptr);
+    if (!self || !wav) return 0;
+    return self->Take(wav, count) ? 0 : 1;  // 1 asks eSpeak to stop: the text was hushed
+  }
+
+  // Resamples eSpeak's samples to the output's rate, straight into the queue the output reads.
+  bool Take(const short* wav, int count) {
+    std::vector<float> converted;
+    const double step = static_cast<double>(voice_rate_) / out_rate_;
+    for (int i = 0; i < count; ++i) {
+      const float sample = wav[i] / 32768.0f * kSpeechLevel;
+      for (; phase_ < 1.0; phase_ += step) {
+        converted.push_back(last_ + (sample - last_) * static_cast<float>(phase_));
+      }
+      phase_ -= 1.0;
+      last_ = sample;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (hush_generation_ != synth_generation_) return false;
+    samples_.insert(samples_.end(), converted.begin(), converted.end());
+    return true;
+  }
+
+  void Work() {
+    espeak_SetSynthCallback(&ESpeakVoice::Received);
+    espeak_SetParameter(espeakRATE, kWordsPerMinute, 0);
+    for (;;) {
+      std::string text;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return stop_ || !texts_.empty(); });
+        if (stop_) return;
+        text = std::move(texts_.front());
+        texts_.pop_front();
+        speaking_ = true;
+        synth_generation_ = hush_generation_;
+      }
+      phase_ = 0;
+      last_ = 0;
+      espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr,
+                   this);
+      std::lock_guard<std::mutex> lock(mutex_);
+      speaking_ = false;
+    }
+  }
+
+  const int out_rate_, voice_rate_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::string> texts_;
+  std::deque<float> samples_;
+  bool speaking_ = false;
+  bool stop_ = false;
+  uint64_t hush_generation_ = 0;
+  uint64_t synth_generation_ = 0;
+  // The resampler's state, the worker's alone.
+  double phase_ = 0;
+  float last_ = 0;
+  std::thread worker_;
+};
+
+}  // namespace
+
+std::unique_ptr<SpeechVoice> SpeechVoice::Open(int sample_rate, std::string& why_not) {
+  const int voice_rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kSynthBufferMs, nullptr,
+                                           espeakINITIALIZE_DONT_EXIT);
+  if (voice_rate <= 0) {
+    why_not = "eSpeak NG found no voice data";
+    return nullptr;
+  }
+  if (espeak_SetVoiceByName("en") != EE_OK) {
+    espeak_Terminate();
+    why_not = "eSpeak NG has no English voice";
+    return nullptr;
+  }
+  return std::make_unique<ESpeakVoice>(sample_rate, voice_rate);
+}
+
+}  // namespace tob::sdl
+
+#else  // built without eSpeak NG
+
+namespace tob::sdl {
+
+std::unique_ptr<SpeechVoice> SpeechVoice::Open(int, std::string& why_not) {
+  why_not = "this build has no voice (eSpeak NG was not found when it was built)";
+  return nullptr;
+}
+
+}  // namespace tob::sdl
+
+#endif
