@@ -15,6 +15,7 @@ enum ErrorCode : int {
   kFileNotFound = 53,
   kBadFileMode = 54,
   kDeviceIoError = 57,
+  kFileAlreadyExists = 58,
   kDiskFull = 61,
   kInputPastEnd = 62,
   kBadFileName = 64,

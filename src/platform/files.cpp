@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/errors.h"
+#include "platform/folder.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 
@@ -307,37 +308,23 @@ int16_t FieldReader::ReadInt16() {
 
 FieldWriter::FieldWriter(const Files& files, std::string_view name)
     : files_(files), name_(name), target_(files.Resolve(name)) {
-  temp_ = target_;
-  temp_ += ".new";
-  file_ = std::fopen(temp_.c_str(), "wb");
-  if (file_ == nullptr) {
-    int err = errno;
-    Fail(CodeForErrno(err), name, std::strerror(err));
-  }
   TraceFile(files.trace(), "open", std::string(name) + " write");
 }
 
-FieldWriter::~FieldWriter() {
-  if (file_ != nullptr) std::fclose(file_);
-  if (!committed_) {
-    std::error_code ec;
-    std::filesystem::remove(temp_, ec);
-  }
-}
+FieldWriter::~FieldWriter() = default;
 
 void FieldWriter::Separator() {
-  if (file_ == nullptr) throw MachineError(kBadFileNumber, name_ + ": file already closed");
-  if (line_started_) std::fputc(',', file_);
+  if (committed_) throw MachineError(kBadFileNumber, name_ + ": file already closed");
+  if (line_started_) text_.push_back(',');
   line_started_ = true;
 }
 
 void FieldWriter::WriteText(std::string_view text) {
   Separator();
-  std::string quoted = "\"";
+  text_.push_back('"');
   // A quote inside a text would end the field early on reading; an apostrophe keeps it readable.
-  for (char c : text) quoted.push_back(c == '"' ? '\'' : c);
-  quoted.push_back('"');
-  std::fwrite(quoted.data(), 1, quoted.size(), file_);
+  for (char c : text) text_.push_back(c == '"' ? '\'' : c);
+  text_.push_back('"');
 }
 
 void FieldWriter::WriteNumber(double value) {
@@ -358,41 +345,21 @@ void FieldWriter::WriteNumber(double value) {
     else if (text.rfind("-0.", 0) == 0)
       text.erase(1, 1);
   }
-  std::fwrite(text.data(), 1, text.size(), file_);
+  text_ += text;
 }
 
 void FieldWriter::EndLine() {
-  if (file_ == nullptr) throw MachineError(kBadFileNumber, name_ + ": file already closed");
-  std::fputs("\r\n", file_);
+  if (committed_) throw MachineError(kBadFileNumber, name_ + ": file already closed");
+  text_ += "\r\n";
   line_started_ = false;
 }
 
 void FieldWriter::Commit() {
-  if (file_ == nullptr) throw MachineError(kBadFileNumber, name_ + ": file already closed");
-  bool failed = std::ferror(file_) != 0 || std::fflush(file_) != 0;
-  int err = failed ? errno : 0;
-  if (!failed && ::fsync(::fileno(file_)) != 0) {
-    failed = true;
-    err = errno;
-  }
-  if (std::fclose(file_) != 0 && !failed) {
-    failed = true;
-    err = errno;
-  }
-  file_ = nullptr;
-  if (failed) Fail(err == ENOSPC ? kDiskFull : kDeviceIoError, name_, "write failed");
-  std::error_code ec;
-  std::filesystem::rename(temp_, target_, ec);
-  if (ec) Fail(CodeForErrno(ec.value()), name_, ec.message());
+  if (committed_) throw MachineError(kBadFileNumber, name_ + ": file already closed");
+  const std::filesystem::path folder = target_.parent_path();
+  ReplaceFile(folder.empty() ? std::filesystem::path(".") : folder, target_.filename().string(),
+              text_);
   committed_ = true;
-  // The rename itself lives in the folder: without this, a power cut could still bring back
-  // the old table, or none.
-  const int dir = ::open(target_.parent_path().empty() ? "." : target_.parent_path().c_str(),
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
   TraceFile(files_.trace(), "written", name_);
 }
 

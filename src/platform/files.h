@@ -79,20 +79,23 @@ class FieldReader {
 };
 
 // Writes one line after another: fields separated by commas, texts in double quotes, numbers
-// plain, lines ended CR LF. The text goes to a temporary file beside the target, which Commit()
-// puts in place in one step, so the old file stays whole until the new one is complete.
+// plain, lines ended CR LF. The text is kept until Commit() puts it in place with ReplaceFile()
+// of platform/folder.h, so the old file stays whole until the new one is complete, and nothing
+// planted in the folder can redirect the write.
 class FieldWriter {
  public:
-  // Throws MachineError(kPathNotFound, kPermissionDenied...) when the file cannot be created.
+  // Throws MachineError(kBadFileName) for a name that is not a plain file name.
   FieldWriter(const Files& files, std::string_view name);
-  ~FieldWriter();  // without Commit(): the temporary file is removed, the old file kept
+  ~FieldWriter();  // without Commit(): nothing is written, the old file kept
   FieldWriter(const FieldWriter&) = delete;
   FieldWriter& operator=(const FieldWriter&) = delete;
 
   void WriteText(std::string_view text);
   void WriteNumber(double value);  // 40, -3, .5 (as BASIC writes them)
   void EndLine();
-  // Flushes, syncs and renames over the target. Throws kDiskFull or kDeviceIoError.
+  const std::string& text() const { return text_; }
+  // Writes, syncs and renames over the target. Throws kDiskFull, kPermissionDenied,
+  // kBadFileMode (the target is a link or a special file), kDeviceIoError...
   void Commit();
 
  private:
@@ -100,8 +103,7 @@ class FieldWriter {
   const Files& files_;
   std::string name_;
   std::filesystem::path target_;
-  std::filesystem::path temp_;
-  std::FILE* file_ = nullptr;
+  std::string text_;
   bool line_started_ = false;
   bool committed_ = false;
 };

@@ -150,6 +150,19 @@ TEST_F(ScoreTableFileTest, AProgramKilledWhileSavingLeavesAWholeTable) {
   RecordProperty("leftover_temporary_files", leftovers);
 }
 
+TEST_F(ScoreTableFileTest, ALinkPlantedAtTheTemporaryNameCannotSendTheTableElsewhere) {
+  TempFolder home;
+  const fs::path victim = home.path() / "victim.txt";
+  std::ofstream(victim) << "the player's own file";
+  fs::create_symlink(victim, folder.path() / "TOBERICK.TOP.new");
+  TopEntries entries{};
+  entries[0] = Entry("Winner", 30);
+  EXPECT_EQ(file.Save(entries, "x").error, 0);
+  EXPECT_EQ(Slurp(victim), "the player's own file");
+  EXPECT_FALSE(fs::is_symlink(Table()));
+  EXPECT_EQ(Slurp(Table()).substr(0, 8), "\"Winner\"");
+}
+
 TEST_F(ScoreTableFileTest, AFullDiskKeepsTheOldTable) {
   const std::string old = TableAfter(3);
   std::ofstream(Table(), std::ios::binary) << old;

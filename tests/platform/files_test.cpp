@@ -151,7 +151,11 @@ TEST_F(FilesTest, NamesAndMissingFiles) {
   EXPECT_FALSE(files.Exists("NONE.TXT"));
   EXPECT_FALSE(files.Exists("../x"));
   Files elsewhere(dir / "no-such-folder");
-  EXPECT_EQ(CodeOf([&] { FieldWriter w(elsewhere, "X.TOP"); }), kPathNotFound);
+  EXPECT_EQ(CodeOf([&] {
+              FieldWriter w(elsewhere, "X.TOP");
+              w.Commit();
+            }),
+            kPathNotFound);
   // The game asks in capitals; a copy in other letters is the same file.
   Put("toberick.msc", "\"t\",\"mb\"\r\n");
   EXPECT_TRUE(files.Exists("TOBERICK.MSC"));
