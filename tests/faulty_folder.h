@@ -17,7 +17,10 @@ class FaultyFolder : public Folder {
   explicit FaultyFolder(Folder& inner, int fail_at = -1, int code = kDiskFull)
       : inner_(inner), fail_at_(fail_at), code_(code) {}
 
-  mutable std::vector<std::string> steps;  // "CreateNew TOBERICK.TOP.new", ...
+  mutable std::vector<std::string> steps;
+  bool no_links = false;    // a file system without hard links (a FAT stick)
+  bool unreadable = false;  // every read refused, as for a file of another user  // "CreateNew
+                            // TOBERICK.TOP.new", ...
 
   Kind KindOf(std::string_view name) const override {
     Step("KindOf", name);
@@ -25,6 +28,7 @@ class FaultyFolder : public Folder {
   }
   std::string Read(std::string_view name, std::size_t max_bytes) const override {
     Step("Read", name);
+    if (unreadable) throw MachineError(kPermissionDenied, std::string(name) + ": not readable");
     return inner_.Read(name, max_bytes);
   }
   void CreateNew(std::string_view name, std::string_view bytes) override {
@@ -37,6 +41,7 @@ class FaultyFolder : public Folder {
   }
   void Link(std::string_view from, std::string_view to) override {
     Step("Link", to);
+    if (no_links) throw MachineError(kBadFileMode, std::string(to) + ": no links here");
     inner_.Link(from, to);
   }
   void RenameNoReplace(std::string_view from, std::string_view to) override {

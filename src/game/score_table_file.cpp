@@ -1,18 +1,22 @@
 #include "game/score_table_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/errors.h"
+#include "platform/trace.h"
 
 namespace tob::game {
 
 namespace {
 
 constexpr int kBest = 10;
-// A score file is ten short lines; anything past this is not a score file.
-constexpr std::size_t kMaxFileBytes = 64 * 1024;
+constexpr char kCtrlZ = 0x1A;
 
 float ReadReal(FieldReader& reader) {
   const double value = reader.ReadNumber();
@@ -22,86 +26,260 @@ float ReadReal(FieldReader& reader) {
   return narrowed;
 }
 
-// One entry as the box writes it: name, score, players, date.
-TopEntry ReadEntry(FieldReader& reader) {
-  TopEntry entry;
-  entry.TopName = reader.ReadField();
-  entry.TopScore = ReadReal(reader);
-  entry.TopPlayers = ReadReal(reader);
-  entry.TopDate = reader.ReadField();
-  return entry;
-}
-
 int16_t CodeOf(const std::exception& e) {
   if (const auto* machine = dynamic_cast<const MachineError*>(&e))
     return static_cast<int16_t>(machine->code());
   return kDeviceIoError;
 }
 
-}  // namespace
+// What a table file holds, line by line: every line that reads as one entry (name, score,
+// players, date, nothing more), and whether anything else was there.
+struct ParsedTable {
+  std::vector<TopEntry> entries;  // in file order, best first
+  int16_t first_error = 0;        // the first line that did not read, or 0
+  bool whole() const { return first_error == 0 && entries.size() == kBest; }
+};
 
-void SortEntries(TopEntries& entries) {
-  bool swapped = true;
-  while (swapped) {
-    swapped = false;
-    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
-      if (entries[i].TopScore > entries[i + 1].TopScore) {
-        std::swap(entries[i], entries[i + 1]);
-        swapped = true;
-      }
+ParsedTable Parse(std::string text) {
+  ParsedTable table;
+  const std::size_t eof = text.find(kCtrlZ);
+  if (eof != std::string::npos) text.resize(eof);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    try {
+      FieldReader reader(std::move(line));
+      TopEntry entry;
+      entry.TopName = reader.ReadField();
+      entry.TopScore = ReadReal(reader);
+      entry.TopPlayers = ReadReal(reader);
+      entry.TopDate = reader.ReadField();
+      if (!reader.AtEnd()) throw MachineError(kTypeMismatch, "more fields than an entry has");
+      table.entries.push_back(std::move(entry));
+    } catch (const std::exception& e) {
+      if (table.first_error == 0) table.first_error = CodeOf(e);
     }
+  }
+  if (table.first_error == 0 && table.entries.size() < kBest) table.first_error = kInputPastEnd;
+  if (table.first_error == 0 && table.entries.size() > kBest) table.first_error = kTypeMismatch;
+  return table;
+}
+
+std::string Format(const TopEntries& entries) {
+  FieldText text;
+  for (int i = kBest; i >= 1; --i) {
+    const TopEntry& e = entries[static_cast<std::size_t>(i)];
+    text.WriteText(e.TopName);
+    text.WriteNumber(e.TopScore);
+    text.WriteNumber(e.TopPlayers);
+    text.WriteText(e.TopDate);
+    text.EndLine();
+  }
+  return text.text();
+}
+
+// The winner (entry 0), the file's entries and, for the slots they leave, the entries given;
+// the best eleven in entries, ascending.
+TopEntries Merge(const TopEntries& given, const std::vector<TopEntry>& from_file) {
+  // Ordered as the slots are (0 first, the best last), so that a stable sort keeps the winner
+  // below older entries of the same score.
+  std::vector<TopEntry> pool;
+  pool.reserve(from_file.size() + kBest + 1);
+  pool.push_back(given[0]);
+  const int missing = kBest - static_cast<int>(std::min<std::size_t>(from_file.size(), kBest));
+  for (int i = 1; i <= missing; ++i) pool.push_back(given[static_cast<std::size_t>(i)]);
+  pool.insert(pool.end(), from_file.rbegin(), from_file.rend());
+  std::stable_sort(pool.begin(), pool.end(),
+                   [](const TopEntry& a, const TopEntry& b) { return a.TopScore < b.TopScore; });
+  TopEntries merged;
+  std::copy(pool.end() - static_cast<std::ptrdiff_t>(merged.size()), pool.end(), merged.begin());
+  return merged;
+}
+
+std::string AsideName(const std::string& name, const std::string& stamp, int n) {
+  const std::size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+  std::string aside = stem + "-" + stamp;
+  if (n > 1) aside += "-" + std::to_string(n);
+  return aside + extension;
+}
+
+// How the damaged table got its second name, so that a failure after it can be undone.
+enum class Aside { kLinked, kCopied, kRenamed };
+
+struct KeptAside {
+  std::string name;
+  Aside how = Aside::kLinked;
+};
+
+// Gives the table a name of its own beside it without replacing any file: a second name
+// (the table stays in place), else a copy of what was read, else (a file system without links,
+// a table that could not be read) a rename, after which the name is empty until the new table
+// takes it.
+KeptAside KeepAside(Folder& folder, const std::string& name, const std::string& stamp,
+                    const std::string* bytes) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = AsideName(name, stamp, n);
+    try {
+      try {
+        folder.Link(name, aside);
+        return {aside, Aside::kLinked};
+      } catch (const MachineError& e) {
+        if (e.code() != kBadFileMode) throw;
+      }
+      if (bytes != nullptr) {
+        folder.CreateNew(aside, *bytes);
+        return {aside, Aside::kCopied};
+      }
+      folder.RenameNoReplace(name, aside);
+      return {aside, Aside::kRenamed};
+    } catch (const MachineError& e) {
+      if (e.code() != kFileAlreadyExists) throw;
+    }
+  }
+  throw MachineError(kPermissionDenied, name + ": no free name to keep the table aside");
+}
+
+// Removes a name after a failure, when nothing more can be done about one that stays.
+void RemoveQuietly(Folder& folder, const std::string& name) {
+  try {
+    folder.Remove(name);
+  } catch (const MachineError&) {
   }
 }
 
-int16_t ScoreTableFile::ReadWhole(TopEntries& entries, bool& trailing) const {
-  trailing = false;
+}  // namespace
+
+void SortEntries(TopEntries& entries) {
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const TopEntry& a, const TopEntry& b) { return a.TopScore < b.TopScore; });
+}
+
+ScoreTableFile::ScoreTableFile(const Files& files, std::string name)
+    : files_(&files), name_(std::move(name)) {}
+
+ScoreTableFile::ScoreTableFile(Folder& folder, std::string name)
+    : folder_(&folder), name_(std::move(name)) {}
+
+int16_t ScoreTableFile::ReadIn(Folder& folder, const std::string& name, TopEntries& entries) const {
+  std::string bytes;
   try {
-    FieldReader reader(folder_, name_, kMaxFileBytes + 1);
-    for (int i = kBest; i >= 1; --i) entries[static_cast<std::size_t>(i)] = ReadEntry(reader);
-    trailing = !reader.AtEnd();
-    return 0;
+    bytes = folder.Read(name, kMaxScoreFileBytes);
+  } catch (const std::exception& e) {
+    return CodeOf(e);
+  }
+  if (bytes.size() > kMaxScoreFileBytes) return kBadFileMode;
+  const ParsedTable table = Parse(std::move(bytes));
+  for (std::size_t i = 0; i < table.entries.size() && i < kBest; ++i)
+    entries[kBest - i] = table.entries[i];
+  return table.entries.size() >= kBest ? 0 : table.first_error;
+}
+
+int16_t ScoreTableFile::Read(TopEntries& entries) const {
+  Trace* trace = files_ != nullptr ? files_->trace() : nullptr;
+  try {
+    if (folder_ != nullptr) return ReadIn(*folder_, name_, entries);
+    PosixFolder folder(files_->FolderOf(name_));
+    const std::string name = files_->Resolve(name_).filename().string();
+    const int16_t error = ReadIn(folder, name, entries);
+    if (trace != nullptr)
+      trace->File(error == kFileNotFound ? "missing" : "open",
+                  error == kFileNotFound ? name_ : name_ + " read");
+    return error;
   } catch (const std::exception& e) {
     return CodeOf(e);
   }
 }
 
-int16_t ScoreTableFile::Read(TopEntries& entries) const {
-  bool trailing = false;
-  return ReadWhole(entries, trailing);
-}
-
-void ScoreTableFile::Write(const TopEntries& entries) const {
-  FieldWriter writer(folder_, name_);
-  for (int i = kBest; i >= 1; --i) {
-    const TopEntry& e = entries[static_cast<std::size_t>(i)];
-    writer.WriteText(e.TopName);
-    writer.WriteNumber(e.TopScore);
-    writer.WriteNumber(e.TopPlayers);
-    writer.WriteText(e.TopDate);
-    writer.EndLine();
-  }
-  writer.Commit();
-}
-
-ScoreSave ScoreTableFile::Save(TopEntries& entries, const std::string& stamp) const {
+ScoreSave ScoreTableFile::SaveIn(Folder& folder, const std::string& name, TopEntries& entries,
+                                 const std::string& stamp) const {
   ScoreSave result;
-  TopEntries merged = entries;
+  const Folder::Kind kind = folder.KindOf(name);
+  // A link could be followed out of the folder, a device or FIFO is no table: neither is read
+  // nor replaced, and the player is told.
+  if (kind == Folder::Kind::kLink || kind == Folder::Kind::kOther) {
+    result.error = kBadFileMode;
+    SortEntries(entries);
+    return result;
+  }
+  std::string old_bytes;
+  bool have_bytes = false, damaged = false;
+  ParsedTable old;
+  if (kind == Folder::Kind::kFile) {
+    try {
+      old_bytes = folder.Read(name, kMaxScoreFileBytes);
+      // Too long to be a table: kept aside whole, by name, and none of it read.
+      have_bytes = old_bytes.size() <= kMaxScoreFileBytes;
+    } catch (const MachineError&) {
+      // There, but not readable: kept aside whole, by name.
+    }
+    if (have_bytes) old = Parse(old_bytes);
+    damaged = !have_bytes || !old.whole();
+  }
+  TopEntries merged = Merge(entries, old.entries);
+
+  const std::string temp = TemporaryNameFor(name);
+  std::optional<KeptAside> aside;
   try {
-    FolderLock lock(folder_);
-    bool trailing = false;
-    const int16_t read = ReadWhole(merged, trailing);
-    // Only a file that is not there is "no table yet"; anything else that is not ten whole
-    // entries is somebody's scores in a form this game cannot rewrite without loss.
-    if ((read != 0 && read != kFileNotFound) || trailing)
-      result.kept_as = folder_.KeepAside(name_, stamp);
-    SortEntries(merged);
-    Write(merged);
+    folder.Remove(temp);  // a file of a killed save, or anything planted there
+    folder.CreateNew(temp, Format(merged));
+    if (damaged) aside = KeepAside(folder, name, stamp, have_bytes ? &old_bytes : nullptr);
+    folder.Replace(temp, name);
   } catch (const std::exception& e) {
     result.error = CodeOf(e);
-    SortEntries(merged);  // the table in memory goes on with the new entry
+    RemoveQuietly(folder, temp);
+    if (aside) {
+      // Undone, so that the old table is where it was and once only.
+      try {
+        if (aside->how == Aside::kRenamed)
+          folder.RenameNoReplace(aside->name, name);
+        else
+          folder.Remove(aside->name);
+      } catch (const MachineError&) {
+        result.kept_as = aside->name;  // the old table is still there under this name
+      }
+    }
+    entries = merged;  // the table in memory goes on with the new entry
+    return result;
   }
-  entries = std::move(merged);
+  try {
+    folder.Sync();
+  } catch (const MachineError&) {
+    // The new table is in place; only a power cut in the next seconds could still undo that.
+  }
+  if (aside) result.kept_as = aside->name;
+  entries = merged;
   return result;
+}
+
+ScoreSave ScoreTableFile::Save(TopEntries& entries, const std::string& stamp,
+                               double lock_seconds) const {
+  try {
+    if (folder_ != nullptr) return SaveIn(*folder_, name_, entries, stamp);
+    FolderLock lock(Files(files_->FolderOf(name_)), lock_seconds);
+    PosixFolder folder(files_->FolderOf(name_));
+    const std::string name = files_->Resolve(name_).filename().string();
+    const bool existed = folder.KindOf(name) != Folder::Kind::kMissing;
+    ScoreSave saved = SaveIn(folder, name, entries, stamp);
+    if (Trace* trace = files_->trace()) {
+      trace->File(existed ? "open" : "missing", existed ? name_ + " read" : name_);
+      if (!saved.kept_as.empty()) trace->File("kept aside", name_ + " as " + saved.kept_as);
+      trace->File("open", name_ + " write");
+      if (saved.error == 0) trace->File("written", name_);
+    }
+    return saved;
+  } catch (const std::exception& e) {
+    ScoreSave failed;
+    failed.error = CodeOf(e);
+    TopEntries merged = Merge(entries, {});
+    entries = merged;
+    return failed;
+  }
 }
 
 }  // namespace tob::game

@@ -1,13 +1,14 @@
 #pragma once
-// The top-ten table's file: ten lines of fields, best first. Reading goes through the platform's
-// field reader; replacing takes the folder's lock, reads the table again and merges the new entry
-// into what it finds, so that two games finishing together both keep their entries. A table that
-// exists but cannot be read whole is never replaced silently: it is first kept aside.
+// The top-ten table's file: ten lines of fields, best first. Replacing it takes the folder's
+// lock, reads the table again and merges the new entry into what it finds, so that two games
+// finishing together both keep their entries. A table that exists but cannot be read whole is
+// never replaced silently: it is kept aside under a name of its own.
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/folder.h"
 
 namespace tob::game {
 
@@ -25,34 +26,45 @@ using TopEntries = std::array<TopEntry, 11>;
 // older entries with the same score.
 void SortEntries(TopEntries& entries);
 
+// A table is ten short lines; a file beyond this is not one, and is not read.
+inline constexpr std::size_t kMaxScoreFileBytes = 64 * 1024;
+
 struct ScoreSave {
-  int16_t error = 0;    // 0 when the new table is in place
-  std::string kept_as;  // the name an unreadable or damaged old table was renamed to, if any
+  // 0 when the new table is in place; kDeviceTimeout when another game held the folder's lock
+  // all along; kBadFileMode when the table's name is a link or a special file (left alone).
+  int16_t error = 0;
+  std::string kept_as;  // the name an unreadable or damaged old table was kept aside as, if any
 };
 
-// The file name of the table in a folder. The folder is the one seam that decides where scores
-// live; everything else about the file is here.
 class ScoreTableFile {
  public:
-  ScoreTableFile(const Files& folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+  // The table name in the folder of files (in any letter case), replaced under the folder's lock.
+  ScoreTableFile(const Files& files, std::string name);
+  // The table in a folder given (in memory, or one made to fail), without a lock.
+  ScoreTableFile(Folder& folder, std::string name);
 
-  // Reads entries 10 down to 1 until the first failing line; the entries not read keep their
-  // values. Returns 0, kFileNotFound when there is no table yet, or the failure's code.
+  // Reads every readable line into entries 10, 9... in order; the entries not read keep their
+  // values. Returns 0 when ten entries were read, kFileNotFound when there is no table yet, or
+  // the code of the first failure (kBadFileMode for a link or a special file).
   int16_t Read(TopEntries& entries) const;
 
-  // Replaces the table with entries 10..1 of the merge: under the lock, the file is read again
-  // into a copy of entries 1..10 (so an unreadable or damaged file contributes the lines it
-  // has); entry 0 (the winner) is added and the eleven sorted. A table not read whole is renamed
-  // aside (stamp: e.g. the date and time) before the new one goes in; when that fails nothing
-  // is written. entries receives the merged, sorted table.
-  ScoreSave Save(TopEntries& entries, const std::string& stamp) const;
+  // Puts the merge of entries and the table on file in place: entry 0 (the winner) and the
+  // file's readable lines (or, when it has fewer than ten, the entries 1..10 given for the rest)
+  // sorted, the best ten written. In this order, so that a failure or a kill at any point
+  // leaves the old table or the new one at the name, never neither: the new table is written
+  // and synced under a temporary name; a damaged old one is kept aside (a second name for it,
+  // so it stays in place too); the new one is renamed over the name. A failure says what
+  // happened and leaves the old table. entries receives the merged, sorted table.
+  // lock_seconds: how long to wait for another game's save.
+  ScoreSave Save(TopEntries& entries, const std::string& stamp, double lock_seconds = 2) const;
 
  private:
-  // Like Read, and also reports whether the file holds more than ten entries' worth of text.
-  int16_t ReadWhole(TopEntries& entries, bool& trailing) const;
-  void Write(const TopEntries& entries) const;
+  ScoreSave SaveIn(Folder& folder, const std::string& name, TopEntries& entries,
+                   const std::string& stamp) const;
+  int16_t ReadIn(Folder& folder, const std::string& name, TopEntries& entries) const;
 
-  const Files& folder_;
+  const Files* files_ = nullptr;
+  Folder* folder_ = nullptr;
   std::string name_;
 };
 

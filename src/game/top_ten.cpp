@@ -21,6 +21,7 @@ constexpr float kMessageScheme = 10;  // white on black, as the move messages
 constexpr const char* kTopFormat = "\\             \\  Score ###   Players #   \\     \\";
 constexpr const char* kMonths = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
 constexpr int kBest = 10;
+constexpr int kBusyRetries = 5;
 
 // A text left-aligned in a field of width characters, cut or padded with blanks.
 std::string LeftField(const std::string& text, std::size_t width) {
@@ -59,6 +60,10 @@ std::string AsideStamp(const Clock& clock) {
 
 std::string SaveFailureText(const std::string& file, int16_t error) {
   switch (error) {
+    case kDeviceTimeout:
+      return "< Another game is saving " + file + ": this score was not saved >";
+    case kBadFileMode:
+      return "< " + file + " is not a plain file: it is left as it is, scores not saved >";
     case kDiskFull:
       return "< The disk is full: " + file + " keeps the old scores >";
     case kPermissionDenied:
@@ -170,19 +175,28 @@ void TopTenBox(modules::Utility& util, InputState& input, float sound_level, Top
   entries[0].TopName = name;
 
   if (win_score > entries[1].TopScore && win_score > run_best) {
-    const ScoreSave saved = file.Save(entries, AsideStamp(machine.clock()));
+    int16_t width = 80, key_char = 0;
+    const TopEntries before = entries;
+    ScoreSave saved = file.Save(entries, AsideStamp(machine.clock()), table.TopLockWait);
+    // Another game is replacing the table (it takes a moment, longer on a slow stick): the
+    // player is told and waits while this one tries again, a few times.
+    for (int tries = 0; saved.error == kDeviceTimeout && tries < kBusyRetries; ++tries) {
+      std::string waiting = "< Another game is saving the scores: please wait >";
+      util.FlashMessage(width, waiting, 25, key_char, sound_level, kMessageScheme);
+      entries = before;
+      saved = file.Save(entries, AsideStamp(machine.clock()), table.TopLockWait);
+    }
     table.TopError = saved.error;
     std::string told;
-    if (!saved.kept_as.empty()) {
-      told = "< Old scores unreadable: kept as " + saved.kept_as + " >";
-    } else if (saved.error != 0 && !table.TopSaveFailureShown) {
-      told = SaveFailureText(table.TopFile, saved.error);
+    if (saved.error == kDeviceTimeout) {
+      told = SaveFailureText(table.TopFile, saved.error);  // said each time: it passes
+    } else if (saved.error != 0) {
+      if (!table.TopSaveFailureShown) told = SaveFailureText(table.TopFile, saved.error);
       table.TopSaveFailureShown = true;
+    } else if (!saved.kept_as.empty()) {
+      told = "< Old scores unreadable: kept as " + saved.kept_as + " >";
     }
-    if (!told.empty()) {
-      int16_t width = 80, key_char = 0;
-      util.FlashMessage(width, told, 25, key_char, sound_level, kMessageScheme);
-    }
+    if (!told.empty()) util.FlashMessage(width, told, 25, key_char, sound_level, kMessageScheme);
   }
   if (win_score > run_best) run_best = win_score;
 }

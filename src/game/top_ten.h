@@ -20,6 +20,7 @@ struct TopTenTable {
   // player's own folder for an installed game).
   std::filesystem::path TopFolder;
   bool TopSaveFailureShown = false;  // a failed save is told once a run
+  double TopLockWait = 2;  // seconds each try to save waits for another game's save to end
 };
 
 // One 48-character table line of an entry in the layout.
@@ -28,8 +29,8 @@ std::string FormatTopLine(const TopEntry& entry);
 // Shows the box for a won game, asks for the name when it is empty (and the score is not 0),
 // and stores a qualifying score. game_name ("TOBERICK") returns the box title; commas and
 // double quotes in name are replaced on return; run_best is raised to win_score.
-// File errors are kept in table.TopError and never leave this function; a table kept aside and
-// the first failed save of the run are told on row 25.
+// File errors are kept in table.TopError and never leave this function; a table kept aside, the
+// first failed save of the run and another game's save in the way are told on row 25.
 void TopTenBox(modules::Utility& util, InputState& input, float sound_level, TopTenTable& table,
                std::string& game_name, std::string& name, float players, int16_t win_score,
                int16_t& run_best);

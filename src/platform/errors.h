@@ -11,6 +11,7 @@ enum ErrorCode : int {
   kIllegalFunctionCall = 5,  // e.g. a screen mode the display does not have
   kSubscriptOutOfRange = 9,  // a table too small for what was read into it
   kTypeMismatch = 13,        // a number field that is not a number
+  kDeviceTimeout = 24,       // a folder another program holds locked too long
   kBadFileNumber = 52,
   kFileNotFound = 53,
   kBadFileMode = 54,

@@ -306,20 +306,13 @@ int16_t FieldReader::ReadInt16() {
 
 // --- FieldWriter ----------------------------------------------------------------------------
 
-FieldWriter::FieldWriter(const Files& files, std::string_view name)
-    : files_(files), name_(name), target_(files.Resolve(name)) {
-  TraceFile(files.trace(), "open", std::string(name) + " write");
-}
-
-FieldWriter::~FieldWriter() = default;
-
-void FieldWriter::Separator() {
-  if (committed_) throw MachineError(kBadFileNumber, name_ + ": file already closed");
+void FieldText::Separator() {
+  CheckOpen();
   if (line_started_) text_.push_back(',');
   line_started_ = true;
 }
 
-void FieldWriter::WriteText(std::string_view text) {
+void FieldText::WriteText(std::string_view text) {
   Separator();
   text_.push_back('"');
   // A quote inside a text would end the field early on reading; an apostrophe keeps it readable.
@@ -327,7 +320,7 @@ void FieldWriter::WriteText(std::string_view text) {
   text_.push_back('"');
 }
 
-void FieldWriter::WriteNumber(double value) {
+void FieldText::WriteNumber(double value) {
   Separator();
   std::string text;
   if (!std::isfinite(value) || value == 0.0) {
@@ -348,17 +341,28 @@ void FieldWriter::WriteNumber(double value) {
   text_ += text;
 }
 
-void FieldWriter::EndLine() {
-  if (committed_) throw MachineError(kBadFileNumber, name_ + ": file already closed");
+void FieldText::EndLine() {
+  CheckOpen();
   text_ += "\r\n";
   line_started_ = false;
 }
 
-void FieldWriter::Commit() {
+FieldWriter::FieldWriter(const Files& files, std::string_view name)
+    : files_(files), name_(name), target_(files.Resolve(name)) {
+  TraceFile(files.trace(), "open", std::string(name) + " write");
+}
+
+FieldWriter::~FieldWriter() = default;
+
+void FieldWriter::CheckOpen() const {
   if (committed_) throw MachineError(kBadFileNumber, name_ + ": file already closed");
+}
+
+void FieldWriter::Commit() {
+  CheckOpen();
   const std::filesystem::path folder = target_.parent_path();
   ReplaceFile(folder.empty() ? std::filesystem::path(".") : folder, target_.filename().string(),
-              text_);
+              text());
   committed_ = true;
   TraceFile(files_.trace(), "written", name_);
 }
@@ -380,8 +384,8 @@ FolderLock::FolderLock(const Files& files, double timeout_seconds) {
     if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= give_up) {
       ::close(fd_);
       fd_ = -1;
-      Fail(err == EWOULDBLOCK ? kPermissionDenied : CodeForErrno(err), folder.string(),
-           err == EWOULDBLOCK ? "folder locked by another program" : std::strerror(err));
+      Fail(err == EWOULDBLOCK ? kDeviceTimeout : CodeForErrno(err), folder.string(),
+           err == EWOULDBLOCK ? "another game is saving" : std::strerror(err));
     }
     // Another game is replacing the table, which takes milliseconds.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

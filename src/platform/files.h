@@ -78,40 +78,54 @@ class FieldReader {
   bool open_ = false;
 };
 
-// Writes one line after another: fields separated by commas, texts in double quotes, numbers
-// plain, lines ended CR LF. The text is kept until Commit() puts it in place with ReplaceFile()
-// of platform/folder.h, so the old file stays whole until the new one is complete, and nothing
-// planted in the folder can redirect the write.
-class FieldWriter {
+// Lines of fields as the game writes them: fields separated by commas, texts in double quotes,
+// numbers plain, lines ended CR LF.
+class FieldText {
  public:
-  // Throws MachineError(kBadFileName) for a name that is not a plain file name.
-  FieldWriter(const Files& files, std::string_view name);
-  ~FieldWriter();  // without Commit(): nothing is written, the old file kept
-  FieldWriter(const FieldWriter&) = delete;
-  FieldWriter& operator=(const FieldWriter&) = delete;
-
+  virtual ~FieldText() = default;
   void WriteText(std::string_view text);
   void WriteNumber(double value);  // 40, -3, .5 (as BASIC writes them)
   void EndLine();
   const std::string& text() const { return text_; }
+
+ protected:
+  virtual void CheckOpen() const {}
+
+ private:
+  void Separator();
+  std::string text_;
+  bool line_started_ = false;
+};
+
+// Field text for a file of the folder, kept until Commit() puts it in place with ReplaceFile()
+// of platform/folder.h: the old file stays whole until the new one is complete, and nothing
+// planted in the folder can redirect the write.
+class FieldWriter : public FieldText {
+ public:
+  // Throws MachineError(kBadFileName) for a name that is not a plain file name.
+  FieldWriter(const Files& files, std::string_view name);
+  ~FieldWriter() override;  // without Commit(): nothing is written, the old file kept
+  FieldWriter(const FieldWriter&) = delete;
+  FieldWriter& operator=(const FieldWriter&) = delete;
+
   // Writes, syncs and renames over the target. Throws kDiskFull, kPermissionDenied,
   // kBadFileMode (the target is a link or a special file), kDeviceIoError...
   void Commit();
 
+ protected:
+  void CheckOpen() const override;
+
  private:
-  void Separator();
   const Files& files_;
   std::string name_;
   std::filesystem::path target_;
-  std::string text_;
-  bool line_started_ = false;
   bool committed_ = false;
 };
 
 // An exclusive lock on a folder, held while the object lives, so that programs sharing the folder
 // take turns at read-modify-replace. Waits at most timeout_seconds (sleeping, not spinning), then
-// throws MachineError(kPermissionDenied); a folder that cannot be opened throws too. The lock
-// goes with the process, so a program killed while holding it blocks nobody.
+// throws MachineError(kDeviceTimeout: another game is saving); a folder that cannot be opened
+// throws too. The lock goes with the process, so a program killed while holding it blocks nobody.
 class FolderLock {
  public:
   explicit FolderLock(const Files& files, double timeout_seconds = 10);

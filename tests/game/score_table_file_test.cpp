@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "faulty_folder.h"
 #include "platform/errors.h"
 #include "temp_folder.h"
 
@@ -161,6 +162,103 @@ TEST_F(ScoreTableFileTest, ALinkPlantedAtTheTemporaryNameCannotSendTheTableElsew
   EXPECT_EQ(Slurp(victim), "the player's own file");
   EXPECT_FALSE(fs::is_symlink(Table()));
   EXPECT_EQ(Slurp(Table()).substr(0, 8), "\"Winner\"");
+}
+
+// Every step of a save made to fail in turn, for each kind of old table and folder: the name
+// always holds the old table or the new one, a failure is reported and leaves the old one, and
+// a damaged table is kept aside exactly when the new one took its place.
+TEST(ScoreSaveFaults, AFailureAtAnyStepLeavesTheOldTableOrTheNewOne) {
+  const std::string whole = TableAfter(3);
+  const std::string damaged = TableAfter(3).substr(0, 30) + "9x0\r\n" + TableAfter(2);
+  struct Case {
+    const char* name;
+    const char* old;  // nullptr: no table yet
+    bool no_links;
+    bool unreadable;
+  };
+  const Case cases[] = {
+      {"no table yet", nullptr, false, false},
+      {"a whole table", whole.c_str(), false, false},
+      {"a damaged table", damaged.c_str(), false, false},
+      {"a damaged table, no hard links", damaged.c_str(), true, false},
+      {"an unreadable table", whole.c_str(), false, true},
+      {"an unreadable table, no hard links", whole.c_str(), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool keeps_aside = c.old == damaged.c_str() || c.unreadable;
+    auto fresh = [&] {
+      MemoryFolder folder;
+      if (c.old != nullptr) folder.entries["TOBERICK.TOP"] = {Folder::Kind::kFile, c.old};
+      folder.entries["TOBERICK.TOP.new"] = {Folder::Kind::kLink, ""};  // planted
+      return folder;
+    };
+    auto save = [&](Folder& folder) {
+      TopEntries entries{};
+      entries[0] = Entry("Winner", 50);
+      return ScoreTableFile(folder, "TOBERICK.TOP").Save(entries, "x");
+    };
+    // A save without faults: the steps, and the new table.
+    MemoryFolder clean = fresh();
+    test::FaultyFolder counted(clean);
+    counted.no_links = c.no_links;
+    counted.unreadable = c.unreadable;
+    const ScoreSave ok = save(counted);
+    ASSERT_EQ(ok.error, 0);
+    ASSERT_EQ(ok.kept_as.empty(), !keeps_aside);
+    const std::string fresh_table = clean.entries.at("TOBERICK.TOP").bytes;
+    ASSERT_EQ(fresh_table.substr(0, 10), "\"Winner\",5");
+    if (c.old == damaged.c_str()) {  // the lines after the bad one are in the new table
+      EXPECT_NE(fresh_table.find("\"W2\""), std::string::npos);
+      EXPECT_NE(fresh_table.find("\"W1\""), std::string::npos);
+    }
+
+    for (std::size_t fail = 0; fail < counted.steps.size(); ++fail) {
+      SCOPED_TRACE(counted.steps[fail]);
+      MemoryFolder folder = fresh();
+      test::FaultyFolder faulty(folder, static_cast<int>(fail));
+      faulty.no_links = c.no_links;
+      faulty.unreadable = c.unreadable;
+      const ScoreSave saved = save(faulty);
+      // The planted link goes before anything is written, or stays when a failure came first.
+      const auto temp = folder.entries.find("TOBERICK.TOP.new");
+      const bool temp_left = temp != folder.entries.end();
+      EXPECT_TRUE(!temp_left || temp->second.kind == Folder::Kind::kLink);
+      const auto table = folder.entries.find("TOBERICK.TOP");
+      if (saved.error == 0) {
+        ASSERT_NE(table, folder.entries.end());
+        // A table that could not be read (the injected failure may be its read) is kept aside
+        // whole; otherwise the new table is the merge.
+        if (saved.kept_as.empty()) {
+          EXPECT_EQ(table->second.bytes, fresh_table);
+        } else {
+          EXPECT_EQ(folder.entries.at(saved.kept_as).bytes, c.old);
+        }
+        EXPECT_EQ(table->second.bytes.substr(0, 10), "\"Winner\",5");
+      } else if (c.old == nullptr) {
+        EXPECT_EQ(table, folder.entries.end());
+      } else {
+        ASSERT_NE(table, folder.entries.end()) << "neither table at the name";
+        EXPECT_EQ(table->second.bytes, c.old);
+        EXPECT_EQ(saved.kept_as, "");
+        EXPECT_EQ(folder.entries.size(), 1U + temp_left) << "the old table, once";
+      }
+    }
+  }
+}
+
+TEST(ScoreSaveFaults, ALinkOrSpecialFileAtTheTableIsLeftAloneAndSaid) {
+  for (const Folder::Kind kind : {Folder::Kind::kLink, Folder::Kind::kOther}) {
+    MemoryFolder folder;
+    folder.entries["TOBERICK.TOP"] = {kind, ""};
+    TopEntries entries{};
+    entries[0] = Entry("Winner", 50);
+    const ScoreTableFile file(folder, "TOBERICK.TOP");
+    EXPECT_EQ(file.Read(entries), kBadFileMode);
+    EXPECT_EQ(file.Save(entries, "x").error, kBadFileMode);
+    EXPECT_EQ(folder.entries.size(), 1U);
+    EXPECT_EQ(entries[10].TopName, "Winner");  // the game goes on with the entry in memory
+  }
 }
 
 TEST_F(ScoreTableFileTest, AFullDiskKeepsTheOldTable) {

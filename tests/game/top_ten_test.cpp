@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "modules/utility_fixture.h"
@@ -235,23 +236,31 @@ TEST_F(TopTenTest, EmptyNameWithScoreZeroIsNotAskedAndEndsEmpty) {
   EXPECT_EQ(table.entries[0].TopName, "");
 }
 
-TEST_F(TopTenTest, ShortOrDamagedFileKeepsTheGoodLines) {
+TEST_F(TopTenTest, ShortOrDamagedFileKeepsEveryGoodLine) {
   struct Case {
     const char* name;
     std::string file;
-    int good_lines;
+    std::vector<int> good;  // the scores of the lines that read, in order
   };
   const Case cases[] = {
-      {"empty file", "", 0},
-      {"three lines", TableWithScores({90, 80, 70}), 3},
+      {"empty file", "", {}},
+      {"three lines", TableWithScores({90, 80, 70}), {90, 80, 70}},
       {"a line with a field missing",
-       TableWithScores({90, 80}) + "\"X\",70,\"01JAN90\"\r\n" + TableWithScores({60}), 2},
-      {"a score that is not a number", TableWithScores({90}) + "\"X\",lots,2,\"01JAN90\"\r\n", 1},
-      {"an unclosed quote", "\"X,70,2,\"01JAN90\r\n", 0},
-      {"LF line ends and an unquoted name", "P90,90,2,\"01JAN90\"\nP80,80,2,01JAN90\n", 2},
+       TableWithScores({90, 80}) + "\"X\",70,\"01JAN90\"\r\n" + TableWithScores({60}),
+       {90, 80, 60}},
+      {"a line with a field too many",
+       TableWithScores({90}) + "\"X\",70,2,\"01JAN90\",5\r\n" + TableWithScores({60, 50}),
+       {90, 60, 50}},
+      {"a score that is not a number",
+       TableWithScores({90}) + "\"X\",lots,2,\"01JAN90\"\r\n" + TableWithScores({40}),
+       {90, 40}},
+      {"an unclosed quote", "\"X,70,2,\"01JAN90\r\n", {}},
+      {"LF line ends and an unquoted name", "P90,90,2,\"01JAN90\"\nP80,80,2,01JAN90\n", {90, 80}},
       // Read as every other file of the game is: a number in hex is no number.
-      {"a score written in hex", TableWithScores({90}) + "\"X\",0x20,2,\"01JAN90\"\r\n", 1},
-      {"a score beyond single precision", TableWithScores({90, 80}) + "\"X\",1E39,2,\"\"\r\n", 2},
+      {"a score written in hex", TableWithScores({90}) + "\"X\",0x20,2,\"01JAN90\"\r\n", {90}},
+      {"a score beyond single precision",
+       TableWithScores({90, 80}) + "\"X\",1E39,2,\"\"\r\n",
+       {90, 80}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,16 +271,15 @@ TEST_F(TopTenTest, ShortOrDamagedFileKeepsTheGoodLines) {
     WriteFile(c.file);
     Box("Anna", 1, 5);
     EXPECT_NE(table.TopError, 0);
-    for (int i = 10; i >= 1; --i) {
-      const TopEntry& e = table.entries[static_cast<std::size_t>(i)];
-      const int score = 100 - 10 * (11 - i);  // line 1 holds 90, line 2 80...
-      if (10 - i < c.good_lines) {
-        EXPECT_EQ(e.TopName, "P" + std::to_string(score)) << i;
-        EXPECT_EQ(e.TopScore, score) << i;
-        EXPECT_EQ(e.TopDate, "01JAN90") << i;
+    for (std::size_t line = 0; line < 10; ++line) {
+      const TopEntry& e = table.entries[10 - line];
+      if (line < c.good.size()) {
+        EXPECT_EQ(e.TopName, "P" + std::to_string(c.good[line])) << line;
+        EXPECT_EQ(e.TopScore, c.good[line]) << line;
+        EXPECT_EQ(e.TopDate, "01JAN90") << line;
       } else {
-        EXPECT_EQ(e.TopName, "Kept") << i;
-        EXPECT_EQ(e.TopDate, "KEPT") << i;
+        EXPECT_EQ(e.TopName, "Kept") << line;
+        EXPECT_EQ(e.TopDate, "KEPT") << line;
       }
     }
     EXPECT_EQ(FileText(), c.file);
@@ -330,6 +338,8 @@ TEST_F(TopTenTest, ATableNotReadWholeIsKeptAsideAndSaidOnce) {
   const Case cases[] = {
       {"three good lines", TableWithScores({90, 80, 70}), TableWithScores({90, 80, 70})},
       {"a broken line", TableWithScores({90}) + "garbage\r\n", TableWithScores({90})},
+      {"good lines after a bad one", TableWithScores({90}) + "9x0\r\n" + TableWithScores({80, 70}),
+       TableWithScores({90, 80, 70})},
       {"ten good lines and more",
        TableWithScores({90, 80, 70, 60, 50, 40, 30, 20, 10, 5}) + "x\r\n",
        TableWithScores({90, 80, 70, 60, 50, 40, 30, 20, 10})},
@@ -383,6 +393,51 @@ TEST_F(TopTenTest, AFailedSaveIsSaidOnceAndTheOldTableStays) {
   EXPECT_FALSE(f.hm.TraceContains("cannot be written"));
   EXPECT_EQ(FileText(), file);
   EXPECT_TRUE(KeptAside(folder.path()).empty());
+}
+
+TEST_F(TopTenTest, AnotherGameSavingIsSaidAndWaitedFor) {
+  const Files files(folder.path());
+  table.TopLockWait = 0.2;
+  {
+    // The other game ends its save while this one waits: the entry goes in after the wait.
+    std::thread other([&] {
+      const FolderLock lock(files);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Box("Anna", 1, 40);
+    other.join();
+  }
+  EXPECT_TRUE(Flashed("< Another game is saving the scores: please wait >"));
+  EXPECT_EQ(table.TopError, 0);
+  EXPECT_EQ(FileText().substr(0, 6), "\"Anna\"");
+
+  // One that never ends: this one gives up after its tries and says so, the file as it was.
+  table.TopLockWait = 0.02;
+  const std::string before = FileText();
+  FolderLock held(files);
+  run_best = 0;
+  Box("Ben", 1, 50);
+  EXPECT_TRUE(Flashed("< Another game is saving TOBERICK.TOP: this score was not saved >"));
+  EXPECT_FALSE(Flashed("< TOBERICK.TOP cannot be written here: it keeps the old scores >"));
+  EXPECT_EQ(FileText(), before);
+  EXPECT_EQ(table.entries[10].TopName, "Ben");  // the run goes on with it
+}
+
+TEST_F(TopTenTest, ALinkedTableIsNeitherFollowedNorReplaced) {
+  TempFolder elsewhere;
+  const fs::path target = elsewhere.path() / "scores";
+  const std::string theirs = TableWithScores({90, 80, 70, 60, 50, 40, 30, 20, 10, 5});
+  std::ofstream(target, std::ios::binary) << theirs;
+  fs::create_symlink(target, File());
+  Box("Anna", 1, 95);
+  EXPECT_TRUE(
+      Flashed("< TOBERICK.TOP is not a plain file: it is left as it is, scores not saved >"));
+  EXPECT_TRUE(fs::is_symlink(File()));
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), theirs);
+  EXPECT_EQ(table.entries[10].TopName, "Anna");
+  EXPECT_EQ(table.entries[9].TopName, "");  // nothing was read through the link
 }
 
 TEST_F(TopTenTest, TheTableLivesInTheFolderGiven) {
