@@ -155,7 +155,7 @@ void PosixFolder::Link(std::string_view from, std::string_view to) {
   CheckPlainName(to);
   if (::linkat(fd_, std::string(from).c_str(), fd_, std::string(to).c_str(), 0) == 0) return;
   const int err = errno;
-  if (err == EPERM || err == ENOTSUP || err == EXDEV || err == EMLINK)
+  if (err == EPERM || err == ENOTSUP || err == EXDEV || err == EMLINK || err == ENOSYS)
     Fail(kBadFileMode, from, "no second name can be given here");
   FailErrno(err, to);
 }

@@ -157,7 +157,10 @@ struct GameRig {
     std::vector<ScriptCommand> commands;
     std::string error;
     ASSERT_TRUE(ParseScript(script, commands, error)) << error;
-    runner = std::make_unique<ScriptRunner>("test", std::move(commands), hm.trace_lines, folder);
+    runner = std::make_unique<ScriptRunner>("test", std::move(commands), folder);
+    // The script's trace commands look at the whole run, the lines before it too.
+    for (const std::string& line : hm.trace_lines) runner->OnTraceLine(line);
+    hm.machine.trace().SetSink([this](const std::string& line) { Keep(line); });
     hm.host.SetIdleHook([this](Machine& m) { runner->OnIdle(m); });
   }
 
@@ -179,10 +182,13 @@ struct GameRig {
 
   // Trace lines from now on also note the virtual time they were written at.
   void TimeTrace() {
-    hm.machine.trace().SetSink([this](const std::string& line) {
-      hm.trace_lines.push_back(line);
-      trace_times.push_back(hm.host.Now());
-    });
+    timed_ = true;
+    hm.machine.trace().SetSink([this](const std::string& line) { Keep(line); });
+  }
+  void Keep(const std::string& line) {
+    hm.trace_lines.push_back(line);
+    if (timed_) trace_times.push_back(hm.host.Now());
+    if (runner) runner->OnTraceLine(line);
   }
   std::vector<double> TimesOf(const std::string& prefix) const {
     std::vector<double> times;
@@ -205,6 +211,7 @@ struct GameRig {
   HeadlessMachine hm;
   std::unique_ptr<Game> game;
   std::unique_ptr<ScriptRunner> runner;
+  bool timed_ = false;
   std::vector<double> trace_times;
 };
 

@@ -74,7 +74,7 @@ PrinceGame PlayPrinceAlone(double start_time, char spin_key, int turn_limit, boo
   std::vector<ScriptCommand> commands;
   std::string error;
   EXPECT_TRUE(ParseScript(setup, commands, error)) << error;
-  ScriptRunner runner("prince", std::move(commands), hm.trace_lines, folder);
+  ScriptRunner runner("prince", std::move(commands), folder);
 
   PrinceGame game;
   std::string turn_line;

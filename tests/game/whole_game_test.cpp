@@ -65,7 +65,7 @@ int RunProgram(const std::filesystem::path& folder, const std::string& script,
   std::vector<ScriptCommand> commands;
   std::string error;
   EXPECT_TRUE(ParseScript(script, commands, error)) << error;
-  ScriptRunner runner("whole game", std::move(commands), hm.trace_lines, folder);
+  ScriptRunner runner("whole game", std::move(commands), folder);
   // Whoever watches the prince play closes each surprise window with Space.
   double last_space = -1;
   hm.host.SetIdleHook([&](Machine& m) {

@@ -289,13 +289,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "setup script: %s\n", parse_error.c_str());
       return 1;
     }
-    ScriptRunner runner("setup", std::move(commands), hm.trace_lines, out);
+    ScriptRunner runner("setup", std::move(commands), out);
     runner.set_shown_screenshots(true);
     auto game = std::make_unique<game::Game>(hm.machine);
     game::InstallAssists(*game);
     Photographer photographer(hm, *game, out);
     hm.machine.trace().SetSink([&](const std::string& line) {
-      if (!photographer.playing()) hm.trace_lines.push_back(line);
+      if (!photographer.playing()) {
+        hm.trace_lines.push_back(line);
+        runner.OnTraceLine(line);
+      }
       photographer.OnTrace(line);
     });
     hm.host.SetIdleHook([&](Machine& m) {

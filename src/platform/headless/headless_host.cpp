@@ -21,7 +21,7 @@ void HeadlessHost::Idle(Machine& machine) {
 
 void HeadlessHost::OnTone(const ToneEvent& tone) {
   // Kept for tests; a stop (no duration) is recorded too, so they can see it.
-  tones_.push_back(tone);
+  if (keep_tones_) tones_.push_back(tone);
 }
 
 MachineOptions HeadlessOptions() {

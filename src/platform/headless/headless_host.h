@@ -28,12 +28,15 @@ class HeadlessHost : public Host {
   // Lets virtual time pass without idling (for tests that need time to move on by itself).
   void Advance(uint64_t ticks) { ticks_ += ticks; }
   const std::vector<ToneEvent>& tones() const { return tones_; }
+  // Tones are kept for tests to look at; a long run that does not look keeps none.
+  void set_keep_tones(bool keep) { keep_tones_ = keep; }
 
  private:
   uint64_t ticks_ = 0;
   std::function<void(Machine&)> hook_;
   host::SpeechPlanner speech_;
   std::vector<ToneEvent> tones_;
+  bool keep_tones_ = true;
 };
 
 // The fixed start of every headless run unless told otherwise: 10:00:00 on 1990-06-15.

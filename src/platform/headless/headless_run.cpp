@@ -98,8 +98,8 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
   }
 
   HeadlessHost host;
+  host.set_keep_tones(false);  // the trace says what sounded
   Machine machine(host, options.machine);
-  std::vector<std::string> trace_lines;
   // A trace that stops being written is a run whose record is lost: the run ends, and says why.
   std::string trace_failure;
   auto note_trace_failure = [&] {
@@ -108,8 +108,9 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
                       " failed: " + std::strerror(errno != 0 ? errno : EIO);
     trace_out.close();
   };
+  ScriptRunner runner(script_name, std::move(commands), options.screenshot_dir);
   machine.trace().SetSink([&](const std::string& line) {
-    trace_lines.push_back(line);
+    runner.OnTraceLine(line);
     if (!trace_out.is_open()) return;
     errno = 0;
     trace_out << line << '\n';
@@ -118,7 +119,6 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
       throw ProgramExit{1};
     }
   });
-  ScriptRunner runner(script_name, std::move(commands), trace_lines, options.screenshot_dir);
   host.SetIdleHook([&runner](Machine& m) { runner.OnIdle(m); });
 
   int status = 0;

@@ -238,6 +238,15 @@ std::string ChooseArguments(Arguments& a) {
   return "";
 }
 
+std::string RepeatArguments(Arguments& a) {
+  const auto n = Int(a.words.Word());
+  if (!n || *n < 0) return "expected how many times, 0 or more";
+  a.cmd.count = *n;
+  return "";
+}
+
+std::string NoArguments(Arguments&) { return ""; }
+
 // Every command of a script: its name, its kind and the reader of its arguments. A new command
 // is one row here and its case in the runner.
 struct CommandSyntax {
@@ -268,6 +277,8 @@ constexpr CommandSyntax kCommands[] = {
     {"choose", ScriptCommand::kChoose, ChooseArguments},
     {"wait-awaiting", ScriptCommand::kWaitAwaiting, WaitTextArguments},
     {"expect-awaiting", ScriptCommand::kExpectAwaiting, ExpectTextArguments},
+    {"repeat", ScriptCommand::kRepeat, RepeatArguments},
+    {"end", ScriptCommand::kEnd, NoArguments},
 };
 
 // Parses the arguments of one command into cmd; returns the reason when they are wrong.
@@ -287,6 +298,7 @@ std::string ParseArguments(const std::string& name, Words& words, ScriptCommand&
 
 bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::string& error) {
   int line_number = 0;
+  std::vector<std::size_t> open;  // the repeats whose end is still to come
   while (!text.empty()) {
     ++line_number;
     const std::size_t end = text.find('\n');
@@ -304,7 +316,21 @@ bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
       error = std::to_string(line_number) + ": " + reason;
       return false;
     }
+    if (cmd.kind == ScriptCommand::kRepeat) open.push_back(out.size());
+    if (cmd.kind == ScriptCommand::kEnd) {
+      if (open.empty()) {
+        error = std::to_string(line_number) + ": an end without its repeat";
+        return false;
+      }
+      cmd.partner = open.back();
+      out[open.back()].partner = out.size();
+      open.pop_back();
+    }
     out.push_back(std::move(cmd));
+  }
+  if (!open.empty()) {
+    error = std::to_string(out[open.back()].line) + ": a repeat without its end";
+    return false;
   }
   return true;
 }

@@ -35,6 +35,8 @@ struct ScriptCommand {
     kExpectNoMark,     // shape, x, y
     kChoose,           // text: the label of a choice the game offers now
     kWaitAwaiting,     // text, seconds (time-out)
+    kRepeat,           // count: the commands up to the matching kEnd, count times
+    kEnd,              // partner: the index of its kRepeat
     kExpectAwaiting,   // text
   } kind = kPass;
   int line = 0;
@@ -49,6 +51,8 @@ struct ScriptCommand {
   Aid aid = Aid::kSymbols;
   bool on = false;
   MarkShape shape = MarkShape::kOutline;
+  int count = 0;
+  std::size_t partner = 0;  // of a kRepeat its kEnd, and the other way round
 };
 
 inline constexpr double kDefaultWaitSeconds = 60;

@@ -21,12 +21,34 @@ std::string Quoted(const std::string& text) { return Trace::Quote(text); }
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::string script_name, std::vector<ScriptCommand> commands,
-                           const std::vector<std::string>& trace_lines,
                            std::filesystem::path screenshot_dir)
     : script_name_(std::move(script_name)),
       commands_(std::move(commands)),
-      trace_lines_(trace_lines),
-      screenshot_dir_(std::move(screenshot_dir)) {}
+      screenshot_dir_(std::move(screenshot_dir)) {
+  for (const ScriptCommand& cmd : commands_) {
+    if (cmd.kind != ScriptCommand::kWaitTrace && cmd.kind != ScriptCommand::kExpectTrace &&
+        cmd.kind != ScriptCommand::kExpectNoTrace)
+      continue;
+    const bool known = std::any_of(needles_.begin(), needles_.end(),
+                                   [&cmd](const Needle& n) { return n.text == cmd.text; });
+    if (!known) needles_.push_back({cmd.text, false, ""});
+  }
+}
+
+void ScriptRunner::OnTraceLine(const std::string& line) {
+  for (Needle& needle : needles_) {
+    if (!needle.seen && line.find(needle.text) != std::string::npos) {
+      needle.seen = true;
+      needle.first_line = line;
+    }
+  }
+}
+
+const ScriptRunner::Needle& ScriptRunner::NeedleFor(const std::string& text) const {
+  // Every trace command's text has its needle, made with the runner.
+  return *std::find_if(needles_.begin(), needles_.end(),
+                       [&text](const Needle& n) { return n.text == text; });
+}
 
 void ScriptRunner::OnIdle(Machine& machine) {
   ReleaseModifiers(machine);
@@ -143,12 +165,7 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
       if (RowHas(machine, cmd.row, cmd.text)) Fail(cmd, RowReport(machine, cmd.row));
       return Step::kDone;
     case ScriptCommand::kWaitTrace:
-      // Lines only ever get added: each pass looks at the new ones alone.
-      if (phase_ == 0) trace_scanned_ = 0;
-      phase_ = 1;
-      for (; trace_scanned_ < trace_lines_.size(); ++trace_scanned_) {
-        if (trace_lines_[trace_scanned_].find(cmd.text) != std::string::npos) return Step::kDone;
-      }
+      if (TraceHas(cmd.text)) return Step::kDone;
       if (elapsed >= cmd.seconds) {
         Fail(cmd, "timed out after " + std::to_string(int(cmd.seconds)) +
                       " seconds; no trace line contains " + Quoted(cmd.text));
@@ -158,9 +175,21 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
       if (!TraceHas(cmd.text)) Fail(cmd, "no trace line contains " + Quoted(cmd.text));
       return Step::kDone;
     case ScriptCommand::kExpectNoTrace:
-      for (const std::string& line : trace_lines_) {
-        if (line.find(cmd.text) != std::string::npos)
-          Fail(cmd, "a trace line contains it: " + Quoted(line));
+      if (TraceHas(cmd.text))
+        Fail(cmd, "a trace line contains it: " + Quoted(NeedleFor(cmd.text).first_line));
+      return Step::kDone;
+    case ScriptCommand::kRepeat:
+      if (cmd.count == 0) {
+        next_ = cmd.partner;  // past the end
+      } else {
+        loops_left_.push_back(cmd.count);
+      }
+      return Step::kDone;
+    case ScriptCommand::kEnd:
+      if (!loops_left_.empty() && --loops_left_.back() > 0) {
+        next_ = cmd.partner;  // the first command after the repeat comes next
+      } else if (!loops_left_.empty()) {
+        loops_left_.pop_back();
       }
       return Step::kDone;
     case ScriptCommand::kScreenshot:
@@ -272,6 +301,9 @@ int ScriptRunner::Finish(Machine& machine, int status) {
                           "); no trace line contains " + Quoted(cmd.text));
           }
           break;
+        case ScriptCommand::kRepeat:
+        case ScriptCommand::kEnd:
+          break;  // what is left is checked once against the last state
         default:
           Execute(machine, cmd);
           break;
@@ -283,11 +315,7 @@ int ScriptRunner::Finish(Machine& machine, int status) {
   return status;
 }
 
-bool ScriptRunner::TraceHas(const std::string& text) const {
-  return std::any_of(trace_lines_.begin(), trace_lines_.end(), [&text](const std::string& line) {
-    return line.find(text) != std::string::npos;
-  });
-}
+bool ScriptRunner::TraceHas(const std::string& text) const { return NeedleFor(text).seen; }
 
 bool ScriptRunner::RowHas(Machine& machine, int row, const std::string& text) const {
   return machine.screen().ShownRowText(row).find(text) != std::string::npos;

@@ -20,9 +20,13 @@ class ScriptRunner {
   static constexpr double kKeyWaitSeconds = 60;
   static constexpr int kFailureStatus = 3;
 
-  // trace_lines: every trace line so far (the runner reads it for the trace commands).
   ScriptRunner(std::string script_name, std::vector<ScriptCommand> commands,
-               const std::vector<std::string>& trace_lines, std::filesystem::path screenshot_dir);
+               std::filesystem::path screenshot_dir);
+
+  // Each trace line as it is made. The runner keeps none of them: only, for each text its
+  // trace commands look for, whether a line had it and the first such line, so a run of any
+  // length holds no more than its script.
+  void OnTraceLine(const std::string& line);
 
   // The idle hook. Throws ProgramExit to end the run: status 3 after a failure, 0 when the
   // program has run on for kRunOutSeconds after the script.
@@ -57,7 +61,14 @@ class ScriptRunner {
 
   std::string script_name_;
   std::vector<ScriptCommand> commands_;
-  const std::vector<std::string>& trace_lines_;
+  struct Needle {
+    std::string text;
+    bool seen = false;
+    std::string first_line;
+  };
+  const Needle& NeedleFor(const std::string& text) const;
+  std::vector<Needle> needles_;
+  std::vector<int> loops_left_;  // of each repeat being carried out, the rounds still to go
   std::filesystem::path screenshot_dir_;
   bool shown_screenshots_ = false;
   std::size_t next_ = 0;    // the command being carried out
@@ -65,7 +76,6 @@ class ScriptRunner {
   double phase_start_ = 0;  // monotonic seconds when the command or phase began
   bool started_ = false;
   std::size_t mouse_calls_at_press_ = 0;
-  std::size_t trace_scanned_ = 0;  // trace lines a wait-trace has looked at
   bool modifiers_held_ = false;
   bool ran_out_ = false;
   double ran_out_at_ = 0;

@@ -77,7 +77,13 @@ TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
                  {"move 1 2 3", "unexpected words"},
                  {"choose", "label of a choice"},
                  {"choose \"Top left\" 5", "unexpected words"},
-                 {"expect-awaiting \"x\" 5", "unexpected words"}}) {
+                 {"expect-awaiting \"x\" 5", "unexpected words"},
+                 {"repeat", "how many times"},
+                 {"repeat -2", "how many times"},
+                 {"repeat 2 times", "unexpected words"},
+                 {"end", "end without its repeat"},
+                 {"end now", "unexpected words"},
+                 {"repeat 2", "repeat without its end"}}) {
     std::vector<ScriptCommand> cmds;
     std::string error;
     const std::string text = std::string("key Enter\n# fine so far\n") + c.line + "\nkey Esc\n";

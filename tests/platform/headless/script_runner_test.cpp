@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -193,6 +194,50 @@ TEST_F(ScriptRunTest, TraceAndPixelExpectationsAndScreenshots) {
   EXPECT_EQ(Run("pass 1\nwait-trace \"music \\\"MB\" 2\n", draws), 0) << messages;
   EXPECT_EQ(Run("wait-trace \"music \\\"MF\" 2\n", draws), 3);
   EXPECT_NE(messages.find("timed out after 2 seconds"), std::string::npos) << messages;
+}
+
+TEST_F(ScriptRunTest, RepeatedCommandsRunTheirRoundsNestedOrNone) {
+  std::string keys;
+  auto reader = [&](Machine& m) {
+    for (;;) {
+      if (m.keyboard().HasKey()) keys += m.keyboard().Read();
+      m.Idle();
+    }
+    return 0;
+  };
+  EXPECT_EQ(
+      Run("repeat 3\nkey a\nrepeat 2\nkey b\nend\nend\nrepeat 0\nkey c\nend\nkey d\n", reader), 0)
+      << messages;
+  EXPECT_EQ(keys, "abbabbabbd");
+}
+
+// Peak memory of this process, in kilobytes.
+long PeakKilobytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(ScriptRunTest, ALongRunKeepsNoTraceLinesOrTones) {
+  // A million trace lines and tones, about 100 MB if they were kept; the trace commands still
+  // see the first line and the last.
+  auto chatty = [](Machine& m) {
+    for (int i = 0; i < 1'000'000; ++i) {
+      m.trace().Line("line " + std::to_string(i) + std::string(50, '.'));
+      m.speaker().Play("T255 L64 C");
+      if (i % 100 == 0) m.Idle();
+    }
+    m.trace().Line("the end");
+    for (;;) m.Idle();
+    return 0;
+  };
+  const long before = PeakKilobytes();
+  EXPECT_EQ(Run("wait-trace \"the end\" 80000\nexpect-trace \"line 0.\"\n"
+                "expect-no-trace \"line 1000000\"\n",
+                chatty, [](auto& o) { o.trace_file.clear(); }),
+            0)
+      << messages;
+  EXPECT_LT(PeakKilobytes() - before, 20 * 1024);
 }
 
 TEST_F(ScriptRunTest, AScriptThatCannotBeReadIsRefusedBeforeTheProgramStarts) {
