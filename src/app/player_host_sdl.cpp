@@ -1,8 +1,48 @@
-// Players play in the window.
+// Players play in the window, from the window module, loaded here and only here (see
+// window_module.cpp): beside the program in a build folder, else where it is installed.
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+
 #include "app/hosts.h"
+#include "app/window_module.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace tob::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The module's open function, or null with the reason in error.
+OpenWindowFunction LoadWindowModule(std::string& error) {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  std::vector<fs::path> places;
+  if (!ec) places.push_back(program.parent_path() / kWindowModuleFile);
+  places.push_back(fs::path(TOBERICK_WINDOW_MODULE_DIR) / kWindowModuleFile);
+  for (const fs::path& place : places) {
+    if (!fs::exists(place, ec)) continue;
+    // Resolved at once, so a module that does not fit this program says so here, not later.
+    void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+      const char* why = dlerror();
+      error = why ? why : "cannot load " + place.string();
+      return nullptr;
+    }
+    // Never closed: the window's code runs until the program ends.
+    if (void* open = dlsym(module, kOpenWindowSymbol)) {
+      return reinterpret_cast<OpenWindowFunction>(open);
+    }
+    error = place.string() + " is not this program's window module";
+    return nullptr;
+  }
+  error = std::string("the window module ") + kWindowModuleFile + " is missing (looked in " +
+          places.front().parent_path().string() + " and " + TOBERICK_WINDOW_MODULE_DIR + ")";
+  return nullptr;
+}
+
+}  // namespace
 
 PlayerHost CreatePlayerHost(const PlayerOptions& options, MachineOptions&) {
   PlayerHost made;
@@ -10,7 +50,9 @@ PlayerHost CreatePlayerHost(const PlayerOptions& options, MachineOptions&) {
   sdl.fullscreen = options.fullscreen;
   sdl.picture_folder = options.picture_folder;
   std::string error;
-  made.host = CreateSdlHost(sdl, error);
+  if (OpenWindowFunction open = LoadWindowModule(error)) {
+    made.host.reset(open(&sdl, &error));
+  }
   if (!made.host) {
     made.error = "no window: " + error;
     made.hint = "without a display, run 'toberick --headless --script FILE' (see --help)";
