@@ -1,8 +1,13 @@
 // toberick-icons: the program's icon in the sizes a desktop asks for, drawn from the title art
-// of the game's own drawing file: the crown on the title window, cut square as the player sees it
-// (the 640 x 350 page is shown at 4:3, so a page pixel is 480/350 times as tall as wide).
+// of the game's own drawing file: the crown of the title window, cut square as the player sees it
+// (the 640 x 350 page is shown at 4:3, so a page pixel is 480/350 times as tall as wide), on a
+// transparent ground.
 //   toberick-icons TOBERICK.DWG OUT_DIR SIZE...   writes OUT_DIR/SIZExSIZE/apps/toberick.png
+#include <png.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,7 +17,6 @@
 #include "artplot/plotter.h"
 #include "game/game_state.h"
 #include "platform/headless/headless_host.h"
-#include "platform/screenshot/png_writer.h"
 
 namespace {
 
@@ -21,30 +25,86 @@ namespace {
 constexpr int kCropX = 227, kCropY = 124, kCropW = 176, kCropH = 128;
 constexpr int kTitleEntries = 3;  // the board, the window frame, the title art
 constexpr int kSamples = 8;       // per output pixel and direction
+constexpr uint32_t kGround = 0x000000;  // the title window's ground around the crown
 
-// Each output pixel is the average of kSamples x kSamples points spread over its share of the
-// cut: smooth at small sizes, and at large sizes the page pixels stay crisp blocks.
+// Each output pixel averages kSamples x kSamples points spread over its share of the cut: smooth
+// at small sizes, and at large sizes the page pixels stay crisp blocks. The window's black
+// ground is transparent: a pixel's opacity is the share of its points on the crown, its colour
+// the average of those points alone. Pixels are 0xAARRGGBB.
 std::vector<uint32_t> Scale(const std::vector<uint32_t>& page, int size) {
   std::vector<uint32_t> out(static_cast<std::size_t>(size) * size);
   for (int oy = 0; oy < size; ++oy) {
     for (int ox = 0; ox < size; ++ox) {
-      unsigned r = 0, g = 0, b = 0;
+      unsigned r = 0, g = 0, b = 0, n = 0;
       for (int j = 0; j < kSamples; ++j) {
         const int sy = kCropY + static_cast<int>((oy + (j + 0.5) / kSamples) * kCropH / size);
         for (int i = 0; i < kSamples; ++i) {
           const int sx = kCropX + static_cast<int>((ox + (i + 0.5) / kSamples) * kCropW / size);
-          const uint32_t c = page[static_cast<std::size_t>(sy) * tob::kScreenWidth + sx];
+          const uint32_t c = page[static_cast<std::size_t>(sy) * tob::kScreenWidth + sx] & 0xFFFFFF;
+          if (c == kGround) continue;
           r += (c >> 16) & 0xFF;
           g += (c >> 8) & 0xFF;
           b += c & 0xFF;
+          ++n;
         }
       }
-      constexpr unsigned n = kSamples * kSamples;
-      out[static_cast<std::size_t>(oy) * size + ox] =
-          ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | (b + n / 2) / n;
+      constexpr unsigned kAll = kSamples * kSamples;
+      uint32_t pixel = 0;  // transparent
+      if (n > 0) {
+        const unsigned alpha = (n * 255 + kAll / 2) / kAll;
+        pixel = alpha << 24 | ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | (b + n / 2) / n;
+      }
+      out[static_cast<std::size_t>(oy) * size + ox] = pixel;
     }
   }
   return out;
+}
+
+// An 8-bit RGBA PNG; no time or text chunks, so the same pixels give the same file.
+bool WriteRgbaPng(const std::filesystem::path& path, const std::vector<uint32_t>& argb, int size,
+                  std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    error = std::string("cannot create it: ") + std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    std::fclose(f);
+    error = "out of memory";
+    return false;
+  }
+  std::vector<png_byte> row(static_cast<std::size_t>(size) * 4);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    error = "cannot write it";
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const uint32_t p = argb[static_cast<std::size_t>(y) * size + x];
+      row[4 * x + 0] = static_cast<png_byte>(p >> 16);
+      row[4 * x + 1] = static_cast<png_byte>(p >> 8);
+      row[4 * x + 2] = static_cast<png_byte>(p);
+      row[4 * x + 3] = static_cast<png_byte>(p >> 24);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(f) != 0) {
+    error = "cannot write it";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -97,8 +157,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::string error;
-    if (ec ||
-        !tob::WritePng(folder / "toberick.png", Scale(page, size).data(), size, size, error)) {
+    if (ec || !WriteRgbaPng(folder / "toberick.png", Scale(page, size), size, error)) {
       std::fprintf(stderr, "toberick-icons: %s: %s\n", folder.c_str(),
                    ec ? ec.message().c_str() : error.c_str());
       return 1;

@@ -4,23 +4,30 @@
 #   scripts/install-deps.sh play     only what building and running the game needs
 #   scripts/install-deps.sh web      what building the browser version needs
 #   scripts/install-deps.sh web-test that, and what testing it in headless Chromium needs
+#   scripts/install-deps.sh package  the Debian tools; debian/control's Build-Depends are
+#                                    installed by scripts/package.sh
 set -euo pipefail
 # Building the game on the shipped data files and opening its window, with its voice.
 play=(build-essential cmake pkg-config libsdl2-dev libpng-dev libespeak-ng-dev)
 # The builders of the data files (the font is made from DejaVu Sans), the tests, benchmarks,
-# fuzzers (a second compiler), the lint and the window tests under a virtual display.
+# fuzzers (a second compiler), the lint, the window tests under a virtual display, and the checks
+# of the manual page and the desktop files.
 test=(libfreetype-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev clang
-      libclang-rt-14-dev clang-format clang-tidy xvfb xauth libxtst-dev sox)
+      libclang-rt-14-dev clang-format clang-tidy xvfb xauth libxtst-dev sox man-db appstream
+      desktop-file-utils)
 # The browser version (Emscripten), and Chromium driven by Selenium for its tests: nothing is
 # downloaded at test time.
 web=(emscripten cmake make)
 web_test=(chromium chromium-driver python3-selenium)
+# Building the Debian package, checking it, and showing that it builds reproducibly.
+package=(build-essential dpkg-dev debhelper devscripts lintian equivs)
 case "${1:-all}" in
   play) packages=("${play[@]}") ;;
   web) packages=("${web[@]}") ;;
   web-test) packages=("${web[@]}" "${web_test[@]}") ;;
+  package) packages=("${package[@]}") ;;
   all) packages=("${play[@]}" "${test[@]}") ;;
-  *) echo "usage: $0 [play|web|web-test|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|web|web-test|package|all]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
-# Builds the Debian package toberick_1.7-N_ARCH.deb into the repository's folder (N is
-# $RELEASE, default 1) and checks it with lintian when lintian is installed.
+# Builds the Debian package from debian/ (dpkg-buildpackage, with the distribution's hardening
+# flags; the tests run unless DEB_BUILD_OPTIONS has nocheck) and checks it with lintian. The
+# working tree is copied into build-package/ (or $BUILD_DIR) and built there; the .deb is copied
+# into the repository's folder:
 #   scripts/package.sh && sudo apt-get install ./toberick_1.7-1_amd64.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh play
+scripts/install-deps.sh package
+# The build dependencies of debian/control, through a package of their own (equivs).
+if ! dpkg-checkbuilddeps >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO mk-build-deps --install --remove \
+    --tool 'apt-get -y -qq --no-install-recommends' debian/control
+  rm -f toberick-build-deps_*
+fi
 dir=${BUILD_DIR:-build-package}
-# Debian keeps games in /usr/games (on every user's PATH), their data in /usr/share.
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_INSTALL_BINDIR=games \
-  -DBUILD_TESTING=OFF -DTOBERICK_BENCH=OFF -DTOBERICK_WITH_TOOLS=OFF \
-  -DTOBERICK_PACKAGE_RELEASE="${RELEASE:-1}" >/dev/null
-cmake --build "$dir" -j"$(nproc)"
-rm -f "$dir"/toberick_*.deb
-(cd "$dir" && cpack -G DEB >/dev/null)
-deb=$(ls "$dir"/toberick_*.deb)
+version=$(dpkg-parsechangelog -S Version)
+src="$dir/toberick-${version%-*}"
+rm -rf "$dir"
+mkdir -p "$src"
+# The files git knows and new ones it does not ignore: what a commit of the tree would hold.
+files=()
+while IFS= read -r -d '' f; do
+  [ -e "$f" ] && files+=("$f")
+done < <(git ls-files -z --cached --others --exclude-standard)
+cp --parents -t "$src" "${files[@]}"
+(cd "$src" && dpkg-buildpackage -us -uc -b -j"${JOBS:-$(nproc)}")
+deb=$(ls "$dir"/toberick_"${version}"_*.deb)
 cp "$deb" .
 echo "made $(basename "$deb")"
-if command -v lintian >/dev/null; then
-  lintian --fail-on error "$(basename "$deb")"
-fi
+lintian --pedantic --fail-on error,warning "$dir"/toberick_"${version}"_*.changes
