@@ -6,6 +6,7 @@
 #   scripts/install-deps.sh web-test that, and what testing it in headless Chromium needs
 #   scripts/install-deps.sh package  the Debian tools; debian/control's Build-Depends are
 #                                    installed by scripts/package.sh
+#   scripts/install-deps.sh chroot   that, and a clean chroot and the reproducibility tools
 set -euo pipefail
 # Building the game on the shipped data files and opening its window, with its voice.
 play=(build-essential cmake pkg-config libsdl2-dev libpng-dev libespeak-ng-dev)
@@ -21,13 +22,16 @@ web=(emscripten cmake make)
 web_test=(chromium chromium-driver python3-selenium)
 # Building the Debian package, checking it, and showing that it builds reproducibly.
 package=(build-essential dpkg-dev debhelper devscripts lintian equivs)
+# A clean chroot to build it in (scripts/package-chroot.sh), and the reproducibility check.
+chroot=(pbuilder debootstrap reprotest diffoscope-minimal faketime disorderfs)
 case "${1:-all}" in
   play) packages=("${play[@]}") ;;
   web) packages=("${web[@]}") ;;
   web-test) packages=("${web[@]}" "${web_test[@]}") ;;
   package) packages=("${package[@]}") ;;
+  chroot) packages=("${package[@]}" "${chroot[@]}") ;;
   all) packages=("${play[@]}" "${test[@]}") ;;
-  *) echo "usage: $0 [play|web|web-test|package|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|web|web-test|package|chroot|all]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

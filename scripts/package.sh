@@ -30,4 +30,4 @@ cp --parents -t "$src" "${files[@]}"
 deb=$(ls "$dir"/toberick_"${version}"_*.deb)
 cp "$deb" .
 echo "made $(basename "$deb")"
-lintian --pedantic --fail-on error,warning "$dir"/toberick_"${version}"_*.changes
+scripts/lintian-check.sh "$dir"/toberick_"${version}"_*.changes
