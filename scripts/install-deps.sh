@@ -20,7 +20,7 @@ test=(libfreetype-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-d
 # downloaded at test time.
 web=(emscripten cmake make)
 web_test=(chromium chromium-driver python3-selenium)
-# Building the Debian package, checking it, and showing that it builds reproducibly.
+# Building the Debian package and checking it.
 package=(build-essential dpkg-dev debhelper devscripts lintian equivs)
 # A clean chroot to build it in (scripts/package-chroot.sh), and the reproducibility check.
 chroot=(pbuilder debootstrap reprotest diffoscope-minimal faketime disorderfs)

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The light build of scripts/play.sh builds everything `cmake --install` installs: configures and
+# builds it as play.sh does (into build-light/, or $BUILD_DIR), installs into a fresh prefix and
+# checks that the program, its data files, manual, icons and desktop files are all there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${BUILD_DIR:-build-light}
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DTOBERICK_BENCH=OFF \
+  -DTOBERICK_WITH_TOOLS=OFF "$@" >/dev/null
+cmake --build "$dir" -j"$(nproc)" --target toberick-game
+prefix="$dir/installed"
+rm -rf "$prefix"
+cmake --install "$dir" --prefix "$prefix" >/dev/null
+missing=0
+for f in bin/toberick share/toberick/TOBERICK.DWG share/toberick/TOBERICK.FON \
+  share/toberick/TOBERICK.MSC share/man/man6/toberick.6.gz \
+  share/applications/org.toberick.toberick.desktop share/metainfo/org.toberick.toberick.metainfo.xml \
+  share/icons/hicolor/48x48/apps/toberick.png share/icons/hicolor/scalable/apps/toberick.svg \
+  share/doc/toberick/README share/doc/toberick/copyright share/doc/toberick/changelog.Debian.gz; do
+  if [ ! -e "$prefix/$f" ]; then
+    echo "install-check: not installed: $f" >&2
+    missing=1
+  fi
+done
+[ "$missing" -eq 0 ] && echo "install-check: the light build installs every file"
+exit "$missing"
