@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,8 +23,8 @@ namespace {
 // The title window's crown, with a margin of the window's black ground: 176 x 128 page pixels
 // show as a square.
 constexpr int kCropX = 227, kCropY = 124, kCropW = 176, kCropH = 128;
-constexpr int kTitleEntries = 3;  // the board, the window frame, the title art
-constexpr int kSamples = 8;       // per output pixel and direction
+constexpr int kTitleEntries = 3;        // the board, the window frame, the title art
+constexpr int kSamples = 8;             // per output pixel and direction
 constexpr uint32_t kGround = 0x000000;  // the title window's ground around the crown
 
 // Each output pixel averages kSamples x kSamples points spread over its share of the cut: smooth
