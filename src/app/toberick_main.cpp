@@ -216,9 +216,9 @@ int main(int argc, char** argv) {
   }
   run.machine.command_line = command_line;
   if (!runner_option.empty() && !headless) return UsageError(runner_option + " needs --headless");
-  if ((headless || !tob::app::PlayerHostKeepsItsFiles()) &&
-      !tob::folders::LocateGameFiles(run.machine, data_given, argv[0], stderr)) {
-    return 1;
+  if (headless || !tob::app::PlayerHostKeepsItsFiles()) {
+    const int status = tob::folders::LocateGameFiles(run.machine, data_given, argv[0], stderr);
+    if (status != 0) return status;
   }
 
   if (headless) return tob::app::RunHeadlessMode(run, date_given, RunProgram);
