@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/present/host_controls.h"
-#include "platform/present/host_settings.h"
+#include "platform/host/host_controls.h"
+#include "platform/host/host_settings.h"
 
 namespace {
 
