@@ -24,6 +24,10 @@ enum ErrorCode : int {
   kPathNotFound = 76,
 };
 
+// The code for a system error number (errno, or the value of a std::error_code of the system's
+// category): kPathNotFound, kPermissionDenied, kDiskFull..., kDeviceIoError for the rest.
+int CodeForErrno(int err);
+
 // Thrown by a machine service that fails; the game's error handlers catch it.
 class MachineError : public std::runtime_error {
  public:

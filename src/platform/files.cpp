@@ -1,9 +1,5 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +12,7 @@
 
 #include "platform/errors.h"
 #include "platform/folder.h"
+#include "platform/posix_files.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 
@@ -27,26 +24,6 @@ constexpr char kCtrlZ = 0x1A;
 
 [[noreturn]] void Fail(int code, std::string_view name, std::string_view what) {
   throw MachineError(code, std::string(name) + ": " + std::string(what));
-}
-
-int CodeForErrno(int err) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-      return kPermissionDenied;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-      return kDiskFull;
-    default:
-      return kDeviceIoError;
-  }
 }
 
 void TraceFile(Trace* trace, std::string_view what, std::string_view name) {
@@ -156,40 +133,6 @@ std::shared_ptr<const std::string> Files::MemoryFile(std::string_view name) cons
   if (memory_.empty()) return nullptr;
   auto it = memory_.find(Upper(name));
   return it == memory_.end() ? nullptr : it->second;
-}
-
-std::string Files::KeepAside(std::string_view name, std::string_view stamp) const {
-  const std::filesystem::path from = Resolve(name);
-  const std::string stem = from.stem().string();
-  const std::string extension = from.extension().string();
-  for (int n = 1; n < 1000; ++n) {
-    std::string aside = stem + "-" + std::string(stamp);
-    if (n > 1) aside += "-" + std::to_string(n);
-    aside += extension;
-    const std::filesystem::path to = from.parent_path() / aside;
-    // A hard link fails rather than replace a file of that name, which a plain rename would.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-      if (::unlink(from.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(to.c_str());
-        Fail(CodeForErrno(err), name, std::strerror(err));
-      }
-      TraceFile(trace_, "kept aside", std::string(name) + " as " + aside);
-      return aside;
-    }
-    const int err = errno;
-    if (err == EEXIST) continue;
-    if (err != EPERM && err != ENOTSUP && err != EXDEV)
-      Fail(CodeForErrno(err), name, std::strerror(err));
-    // A file system without hard links: check, then rename.
-    std::error_code ec;
-    if (std::filesystem::exists(to, ec) || ec) continue;
-    std::filesystem::rename(from, to, ec);
-    if (ec) Fail(CodeForErrno(ec.value()), name, ec.message());
-    TraceFile(trace_, "kept aside", std::string(name) + " as " + aside);
-    return aside;
-  }
-  Fail(kPermissionDenied, name, "no free name to keep the file aside");
 }
 
 // --- FieldReader ----------------------------------------------------------------------------
@@ -367,35 +310,6 @@ void FieldWriter::Commit() {
   TraceFile(files_.trace(), "written", name_);
 }
 
-// --- FolderLock -----------------------------------------------------------------------------
-
-FolderLock::FolderLock(const Files& files, double timeout_seconds) {
-  const std::filesystem::path& folder = files.folder();
-  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) {
-    const int err = errno;
-    Fail(CodeForErrno(err), folder.string(), std::strerror(err));
-  }
-  const auto give_up =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
-  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    const int err = errno;
-    if (err == EINTR) continue;
-    if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= give_up) {
-      ::close(fd_);
-      fd_ = -1;
-      Fail(err == EWOULDBLOCK ? kDeviceTimeout : CodeForErrno(err), folder.string(),
-           err == EWOULDBLOCK ? "another game is saving" : std::strerror(err));
-    }
-    // Another game is replacing the table, which takes milliseconds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-FolderLock::~FolderLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-}
-
 // --- BinaryFile -----------------------------------------------------------------------------
 
 BinaryFile::BinaryFile(const Files& files, std::string_view name) {
@@ -432,7 +346,7 @@ std::size_t BinaryFile::ReadAt(uint64_t pos, void* buf, std::size_t n) {
       got = static_cast<std::size_t>(std::min<uint64_t>(n, size_ - pos));
       std::memcpy(bytes, memory_->data() + pos, got);
     }
-  } else if (pos < size_ && ::fseeko(file_, static_cast<off_t>(pos), SEEK_SET) == 0) {
+  } else if (pos < size_ && SeekTo(file_, pos)) {
     got = std::fread(bytes, 1, n, file_);
   }
   if (got < n) std::memset(bytes + got, 0, n - got);

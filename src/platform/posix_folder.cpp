@@ -16,30 +16,6 @@ namespace tob {
 
 namespace {
 
-int CodeForErrno(int err) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-      return kPermissionDenied;
-    case EEXIST:
-      return kFileAlreadyExists;
-    case ELOOP:  // O_NOFOLLOW met a link
-      return kBadFileMode;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-      return kDiskFull;
-    default:
-      return kDeviceIoError;
-  }
-}
-
 [[noreturn]] void FailErrno(int err, std::string_view name) {
   throw MachineError(CodeForErrno(err), std::string(name) + ": " + std::strerror(err));
 }
