@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -28,9 +30,26 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // Makes the folder sub (and its parents) inside this one and returns its path.
+  std::filesystem::path Folder(const std::string& sub) const {
+    std::filesystem::create_directories(path_ / sub);
+    return path_ / sub;
+  }
 
  private:
   std::filesystem::path path_;
 };
+
+// Writes text to file, making its folders first.
+inline void Put(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// The bytes of file ("" when it cannot be read).
+inline std::string Get(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 }  // namespace tob::test

@@ -9,8 +9,8 @@
 namespace tob::folders {
 namespace {
 
-using testing::Put;
-using testing::TempFolder;
+using test::Put;
+using test::TempFolder;
 using Paths = std::vector<std::filesystem::path>;
 
 void PutDataFiles(const std::filesystem::path& folder, std::initializer_list<const char*> names) {

@@ -9,9 +9,9 @@
 namespace tob::folders {
 namespace {
 
-using testing::Get;
-using testing::Put;
-using testing::TempFolder;
+using test::Get;
+using test::Put;
+using test::TempFolder;
 
 constexpr const char* kShipped = "\"Shipped\",50,1,\"01JAN90\"\r\n";
 

@@ -10,8 +10,8 @@
 namespace tob::folders {
 namespace {
 
-using testing::Put;
-using testing::TempFolder;
+using test::Put;
+using test::TempFolder;
 
 Environment Env(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](const char* name) -> const char* {
