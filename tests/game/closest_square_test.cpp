@@ -115,7 +115,8 @@ TEST(ClosestSquareFind, TheGoalOnceBestIsNeverGivenUp) {
   // The same tie against a kept best that is not the goal (and no further in) replaces it.
   WalkGrid other;
   paint(other);
-  other.memory = WalkMemory{kGoalX, static_cast<int16_t>(kGoalY - 31), 1};
+  other.memory =
+      WalkMemory{.BestX = kGoalX, .BestY = static_cast<int16_t>(kGoalY - 31), .TieOpen = 1};
   auto replaced = other.Call(2, 10, 7, 5);
   EXPECT_EQ(replaced.to_x, CellX(5));
   EXPECT_EQ(replaced.to_y, CellY(5));

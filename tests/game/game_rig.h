@@ -64,7 +64,9 @@ inline std::vector<DwgEntry> SmallDrawingFile(float sound = 2) {
   std::vector<DwgEntry> entries(4);
   entries[0].sound = sound;
   for (auto& e : entries) e.records = {{10, 10}, {20, 20}};
-  for (const char* name : kNames) entries.push_back({name, 2, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}});
+  for (const char* name : kNames)
+    entries.push_back(
+        DwgEntry{.name = name, .sound = 2, .records = {{1, 1}, {2, 2}, {3, 3}, {4, 4}}});
   return entries;
 }
 

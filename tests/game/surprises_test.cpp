@@ -71,8 +71,10 @@ struct SurpriseScene {
     GameState& s = rig.state();
     s.PlayerCount = 2;
     s.Current = 1;
-    s.players[1] = Player{4, 105, 112, 0, 0, "Ann", 1, 50, 0, 0};
-    s.players[2] = Player{5, 25, 19, 0, 0, "Bea", 2, 50, 0, 0};
+    s.players[1] = Player{
+        .MarkerColour = 4, .X = 105, .Y = 112, .PlayerName = "Ann", .PlayerCorner = 1, .Score = 50};
+    s.players[2] = Player{
+        .MarkerColour = 5, .X = 25, .Y = 19, .PlayerName = "Bea", .PlayerCorner = 2, .Score = 50};
     s.CurrentColour = 4;
     s.CursorX = 105, s.CursorY = 112;
     s.MoveDistance = 9;

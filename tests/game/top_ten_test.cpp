@@ -267,7 +267,8 @@ TEST_F(TopTenTest, ShortOrDamagedFileKeepsEveryGoodLine) {
     TopTenTable fresh;
     table = fresh;
     run_best = 100;  // no write: the table shown is what was read
-    for (auto& e : table.entries) e = TopEntry{"Kept", 1, 1, "KEPT"};
+    for (auto& e : table.entries)
+      e = TopEntry{.TopName = "Kept", .TopScore = 1, .TopPlayers = 1, .TopDate = "KEPT"};
     WriteFile(c.file);
     Box("Anna", 1, 5);
     EXPECT_NE(table.TopError, 0);

@@ -56,8 +56,8 @@ struct TurnRig {
     s.PlayerCount = 2;
     s.SpinsPerTurn = 1;
     s.SoundLevel = 0;
-    s.players[1] = Player{1, 0, 0, 0, 0, "Ann", 1, 0, 0, 0};
-    s.players[2] = Player{4, 0, 0, 0, 0, "Bob", 3, 0, 0, 0};
+    s.players[1] = Player{.MarkerColour = 1, .PlayerName = "Ann", .PlayerCorner = 1};
+    s.players[2] = Player{.MarkerColour = 4, .PlayerName = "Bob", .PlayerCorner = 3};
   }
   GameRig rig;
 };
@@ -117,7 +117,8 @@ TEST(StartGame, TheLowestScorerOfTheLastGameBeginsMoreOften) {
     TurnRig t;
     GameState& s = t.rig.state();
     s.PlayerCount = 4;
-    for (int p = 3; p <= 4; ++p) s.players[p] = Player{5, 0, 0, 0, 0, "Cy", 4, 0, 0, 0};
+    for (int p = 3; p <= 4; ++p)
+      s.players[p] = Player{.MarkerColour = 5, .PlayerName = "Cy", .PlayerCorner = 4};
     std::array<int, 5> counts{};
     constexpr int kGames = 400;
     for (int n = 0; n < kGames; ++n) {
@@ -144,7 +145,8 @@ struct OneTurnRig {
     s.PlayerCount = 1;
     s.SpinsPerTurn = 1;
     s.SoundLevel = 0;
-    s.players[1] = Player{1, 25, 19, 0, 0, "Ann", 1, 100, 0, 0};
+    s.players[1] = Player{
+        .MarkerColour = 1, .X = 25, .Y = 19, .PlayerName = "Ann", .PlayerCorner = 1, .Score = 100};
     s.Current = 1;
     DrawMarker(*rig.game, 1, 25, 19);
     s.SpunColour = 0;

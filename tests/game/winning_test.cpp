@@ -36,10 +36,18 @@ struct WinScene {
     s.PlayerCount = 4;
     s.Current = 2;
     s.CurrentColour = 3;
-    s.players[1] = Player{1, 25, 19, 0, 0, "Bob", 1, 50, 0, 0};
-    s.players[2] = Player{3, kGoalX, kGoalY, 0, 0, "Ann", 2, 60, 0, 0};
-    s.players[3] = Player{4, 505, 298, 0, 0, "Cy", 3, 50, 0, 0};
-    s.players[4] = Player{5, 25, 298, 0, 0, "Di", 4, 50, 0, 0};
+    s.players[1] = Player{
+        .MarkerColour = 1, .X = 25, .Y = 19, .PlayerName = "Bob", .PlayerCorner = 1, .Score = 50};
+    s.players[2] = Player{.MarkerColour = 3,
+                          .X = kGoalX,
+                          .Y = kGoalY,
+                          .PlayerName = "Ann",
+                          .PlayerCorner = 2,
+                          .Score = 60};
+    s.players[3] = Player{
+        .MarkerColour = 4, .X = 505, .Y = 298, .PlayerName = "Cy", .PlayerCorner = 3, .Score = 50};
+    s.players[4] = Player{
+        .MarkerColour = 5, .X = 25, .Y = 298, .PlayerName = "Di", .PlayerCorner = 4, .Score = 50};
     s.FromX = 105, s.FromY = 112;
     DrawMarker(*rig.game, 3, 105, 112);  // what the move left behind
     DrawMarker(*rig.game, 3, kGoalX, kGoalY);
