@@ -1,7 +1,5 @@
 // The game's program: the window by default, or the headless runner for scripts and tests.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +9,7 @@
 #include "folders/game_files.h"
 #include "folders/user_folders.h"
 #include "game/run_game.h"
+#include "platform/trace_file.h"
 
 namespace {
 
@@ -232,34 +231,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "toberick: %s\n", made.hint.c_str());
     return 1;
   }
-  std::FILE* trace = nullptr;
+  // A line at a time, so that a tool watching the file sees each as it happens.
+  tob::TraceFile trace_file(/*flush_each_line=*/true);
   if (!run.trace_file.empty()) {
-    trace = std::fopen(run.trace_file.c_str(), "wb");
-    if (!trace) {
-      std::fprintf(stderr, "toberick: cannot write the trace file %s: %s\n",
-                   run.trace_file.string().c_str(), std::strerror(errno));
+    std::string error;
+    if (!trace_file.Open(run.trace_file, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
   }
   try {
     tob::Machine machine(*made.host, run.machine);
-    int trace_errno = 0;  // set when a trace line could not be written: the run ends then
-    if (trace) {
-      // A line at a time, so that a tool watching the file sees each as it happens.
-      machine.trace().SetSink([trace, &trace_errno](const std::string& line) {
-        if (trace_errno != 0) return;
-        if (std::fputs(line.c_str(), trace) < 0 || std::fputc('\n', trace) == EOF ||
-            std::fflush(trace) != 0) {
-          trace_errno = errno != 0 ? errno : EIO;
-          throw tob::ProgramExit{1};
-        }
-      });
+    if (trace_file.is_open()) {
+      machine.trace().SetSink([&trace_file](const std::string& line) { trace_file.Write(line); });
     }
     int status = RunProgram(machine);
-    if (trace && std::fclose(trace) != 0 && trace_errno == 0) trace_errno = errno;
-    if (trace_errno != 0) {
-      std::fprintf(stderr, "toberick: writing the trace file %s failed: %s\n",
-                   run.trace_file.string().c_str(), std::strerror(trace_errno));
+    const std::string trace_failure = trace_file.Close();
+    if (!trace_failure.empty()) {
+      std::fprintf(stderr, "%s\n", trace_failure.c_str());
       status = 1;
     }
     if (status != 0 && !machine.exit_reason().empty())

@@ -11,6 +11,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script_runner.h"
+#include "platform/trace_file.h"
 
 namespace tob {
 
@@ -87,12 +88,11 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
   }
   if (!options.screenshot_dir.empty() && !CheckScreenshotFolder(options.screenshot_dir, err))
     return 2;
-  std::ofstream trace_out;
+  TraceFile trace_file(/*flush_each_line=*/false);
   if (!options.trace_file.empty()) {
-    trace_out.open(options.trace_file, std::ios::binary | std::ios::trunc);
-    if (!trace_out) {
-      std::fprintf(err, "toberick: cannot create the trace file %s: %s\n",
-                   options.trace_file.string().c_str(), std::strerror(errno));
+    std::string error;
+    if (!trace_file.Open(options.trace_file, error)) {
+      std::fprintf(err, "%s\n", error.c_str());
       return 2;
     }
   }
@@ -100,24 +100,10 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
   HeadlessHost host;
   host.set_keep_tones(false);  // the trace says what sounded
   Machine machine(host, options.machine);
-  // A trace that stops being written is a run whose record is lost: the run ends, and says why.
-  std::string trace_failure;
-  auto note_trace_failure = [&] {
-    if (trace_failure.empty())
-      trace_failure = "toberick: writing the trace file " + options.trace_file.string() +
-                      " failed: " + std::strerror(errno != 0 ? errno : EIO);
-    trace_out.close();
-  };
   ScriptRunner runner(script_name, std::move(commands), options.screenshot_dir);
   machine.trace().SetSink([&](const std::string& line) {
     runner.OnTraceLine(line);
-    if (!trace_out.is_open()) return;
-    errno = 0;
-    trace_out << line << '\n';
-    if (!trace_out) {
-      note_trace_failure();
-      throw ProgramExit{1};
-    }
+    trace_file.Write(line);
   });
   host.SetIdleHook([&runner](Machine& m) { runner.OnIdle(m); });
 
@@ -139,11 +125,7 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
     std::fprintf(err, "toberick: %s\n", machine.exit_reason().c_str());
   status = runner.Finish(machine, status);
   if (runner.failed()) std::fprintf(err, "%s\n", runner.failure().c_str());
-  if (trace_out.is_open()) {
-    errno = 0;
-    trace_out.flush();
-    if (!trace_out) note_trace_failure();
-  }
+  const std::string trace_failure = trace_file.Close();
   if (!trace_failure.empty()) {
     std::fprintf(err, "%s\n", trace_failure.c_str());
     return 1;
