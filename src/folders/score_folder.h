@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-namespace tob::folders {
+#include "platform/score_file.h"
 
-inline constexpr const char* kScoreFile = "TOBERICK.TOP";
+namespace tob::folders {
 
 struct ScoreFolder {
   std::filesystem::path folder;  // where the game reads and writes the score table

@@ -10,6 +10,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/score_file.h"
 
 namespace tob::game {
 
@@ -126,7 +127,7 @@ void TopTenBox(modules::Utility& util, InputState& input, float sound_level, Top
   auto& entries = table.entries;
 
   if (table.TopFile.empty()) {
-    table.TopFile = game_name.substr(0, 12) + ".TOP";
+    table.TopFile = kScoreFile;
     table.TopFormat = kTopFormat;
   }
 

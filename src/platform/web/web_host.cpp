@@ -23,6 +23,7 @@
 #include "platform/present/letterbox.h"
 #include "platform/present/output_parts.h"
 #include "platform/present/tone_synth.h"
+#include "platform/score_file.h"
 #include "platform/web/web_events.h"
 
 // The page's side of the bridge; page.js defines Module.tob.
@@ -361,7 +362,7 @@ void WebHost::PumpAudio() {
 // The page keeps the score table in the browser's storage; it is handed over whenever the game
 // has written it, so that nothing is lost when the tab closes.
 void WebHost::KeepScores(Machine& machine) {
-  const std::string path = machine.files().Resolve("TOBERICK.TOP").string();
+  const std::string path = machine.files().Resolve(kScoreFile).string();
   struct stat now {};
   if (::stat(path.c_str(), &now) != 0) now = {};  // none yet: all zero
   const bool same = now.st_mtim.tv_sec == scores_stat_.st_mtim.tv_sec &&
@@ -420,6 +421,13 @@ std::unique_ptr<Host> CreateWebHost(std::string& error) {
 }
 
 }  // namespace tob
+
+extern "C" {
+
+// The score table's file name, which the page keeps in the browser's storage.
+EMSCRIPTEN_KEEPALIVE const char* tob_score_file_name() { return tob::kScoreFile; }
+
+}  // extern "C"
 
 // Test hooks for the page's browser tests: the shown picture and a row of the text shadow.
 extern "C" {
