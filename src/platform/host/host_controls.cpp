@@ -48,6 +48,10 @@ int HostActionKey(HostAction action) {
       return 6;
     case HostAction::kVolumeUp:
       return 7;
+    case HostAction::kReadAloud:
+      return 8;
+    case HostAction::kChoices:
+      return 10;
   }
   return 0;
 }
@@ -56,6 +60,8 @@ void ApplyAids(const HostSettings& s, Overlay& overlay) {
   overlay.SetAid(Aid::kSymbols, s.symbols);
   overlay.SetAid(Aid::kHint, s.hint);
   overlay.SetAid(Aid::kPalette, s.palette);
+  overlay.SetAid(Aid::kReadAloud, s.read_aloud);
+  overlay.SetAid(Aid::kChoices, s.choices);
 }
 
 float SoundGain(const HostSettings& s) {
@@ -79,6 +85,14 @@ void ApplyHostAction(HostAction action, HostSettings& s, Overlay& overlay, doubl
       s.palette = !s.palette;
       said = Switched("Colors for color-blind eyes", s.palette);
       break;
+    case HostAction::kReadAloud:
+      s.read_aloud = !s.read_aloud;
+      said = Switched("Read aloud", s.read_aloud);
+      break;
+    case HostAction::kChoices:
+      s.choices = !s.choices;
+      said = Switched("Choices on screen", s.choices);
+      break;
     case HostAction::kMute:
       s.muted = !s.muted;
       said = SoundNotice(s);
@@ -94,7 +108,11 @@ void ApplyHostAction(HostAction action, HostSettings& s, Overlay& overlay, doubl
     }
   }
   ApplyAids(s, overlay);
-  overlay.SetLayer(OverlayLayer::kNotice, Notice(said), now + kNoticeSeconds);
+  ShowNotice(overlay, said, now);
+}
+
+void ShowNotice(Overlay& overlay, const std::string& text, double now) {
+  overlay.SetLayer(OverlayLayer::kNotice, Notice(text), now + kNoticeSeconds);
 }
 
 std::vector<OverlayMark> HelpCard(CardHost host) {
@@ -112,10 +130,11 @@ std::vector<OverlayMark> HelpCard(CardHost host) {
       "F4 colors for color-blind eyes",
   };
   if (host == CardHost::kPage) {
-    lines.push_back("F6 softer        F7 louder");
+    lines.push_back("F6 softer        F7 louder          F8 read aloud");
     lines.push_back("Sound button: on/off   (F5 reloads the page)");
   } else {
     lines.push_back("F5 sound on/off  F6 softer          F7 louder");
+    lines.push_back("F8 read aloud    F10 choices as buttons");
   }
   for (const char* line :
        {"Alt+Enter full screen   F12 picture of the screen", "", "Press any key to go on."}) {

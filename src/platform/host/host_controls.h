@@ -10,10 +10,20 @@
 
 namespace tob::present {
 
-enum class HostAction { kHelp, kSymbols, kHint, kPalette, kMute, kVolumeDown, kVolumeUp };
+enum class HostAction {
+  kHelp,
+  kSymbols,
+  kHint,
+  kPalette,
+  kMute,
+  kVolumeDown,
+  kVolumeUp,
+  kReadAloud,
+  kChoices,
+};
 
 // F1 help and pause, F2 symbols, F3 hint, F4 colour-blind colours, F5 sound on/off, F6 softer,
-// F7 louder; the number of the F-key, 0 for none.
+// F7 louder, F8 read aloud, F10 the choices as buttons; the number of the F-key, 0 for none.
 int HostActionKey(HostAction action);
 
 inline constexpr double kNoticeSeconds = 1.5;
@@ -21,6 +31,9 @@ inline constexpr double kNoticeSeconds = 1.5;
 // Carries out an action on the settings and the overlay: an aid switches, the sound level moves
 // by a step, and a brief notice says what changed. kHelp changes nothing here: the host pauses.
 void ApplyHostAction(HostAction action, HostSettings& settings, Overlay& overlay, double now);
+
+// A brief notice on the overlay, as the host's keys give.
+void ShowNotice(Overlay& overlay, const std::string& text, double now);
 
 // The aids as the settings have them.
 void ApplyAids(const HostSettings& settings, Overlay& overlay);

@@ -57,6 +57,8 @@ std::string FormatSettings(const HostSettings& s) {
   if (s.window_w > 0 && s.window_h > 0)
     out << "window = " << s.window_w << "x" << s.window_h << "\n";
   out << "pause-on-focus-loss = " << OnOff(s.pause_on_focus_loss) << "\n";
+  out << "read-aloud = " << OnOff(s.read_aloud) << "\n";
+  out << "choices = " << OnOff(s.choices) << "\n";
   return out.str();
 }
 
@@ -94,6 +96,10 @@ bool ParseSettings(std::string_view text, HostSettings& out, std::string& reason
       ok = ParseSize(value, s.window_w, s.window_h);
     } else if (name == "pause-on-focus-loss") {
       ok = ParseSwitch(value, s.pause_on_focus_loss);
+    } else if (name == "read-aloud") {
+      ok = ParseSwitch(value, s.read_aloud);
+    } else if (name == "choices") {
+      ok = ParseSwitch(value, s.choices);
     } else {
       reason = where + "unknown setting '" + std::string(name) + "'";
       return false;

@@ -18,6 +18,8 @@ struct HostSettings {
   bool fullscreen = false;
   int window_w = 0, window_h = 0;  // 0: the host chooses
   bool pause_on_focus_loss = false;
+  bool read_aloud = false;  // questions and messages said aloud
+  bool choices = false;     // the choices as buttons below the picture
 
   bool operator==(const HostSettings&) const = default;
 };

@@ -1,7 +1,8 @@
 // The window backend. Everything host-specific about playing in a window lives here: the
 // picture (sharp-bilinear scaling to 4:3, letterboxed) with the overlay drawn over it, the keys
 // and the mouse, the host's own keys (help and pause, the aids, the sound level) and the
-// settings they change, the speaker's sound, and waiting without burning a core.
+// settings they change, the choices as buttons below the picture, the speaker's sound and the
+// voice that reads aloud in one output, and waiting without burning a core.
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL2/SDL.h>
@@ -20,9 +21,11 @@
 #include <vector>
 
 #include "platform/ega.h"
+#include "platform/host/choice_buttons.h"
 #include "platform/host/host_controls.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/host_timing.h"
+#include "platform/host/spoken_words.h"
 #include "platform/present/dirty_boxes.h"
 #include "platform/present/frame_presenter.h"
 #include "platform/present/letterbox.h"
@@ -30,6 +33,7 @@
 #include "platform/present/tone_synth.h"
 #include "platform/screenshot/screenshot.h"
 #include "platform/sdl/key_translation.h"
+#include "platform/sdl/speech_voice.h"
 #include "platform/sdl/x11_picture.h"
 
 namespace tob {
@@ -89,6 +93,17 @@ class SdlHost final : public Host {
   void ToggleFullscreen();
   void SaveScreenshot(Machine& machine);
   void ShowTitleNote(const std::string& note);
+  // The choices' band: laid out again when what the game waits for changes, drawn below the
+  // picture while the choices aid is on.
+  void FollowChoices(Machine& machine);
+  int PictureAreaHeight(int w, int h) const;
+  present::Rect PictureRect(int w, int h) const {
+    return present::LetterboxRect(w, PictureAreaHeight(w, h));
+  }
+  bool PressChoice(Machine& machine, int wx, int wy);
+  void DrawBand(Machine& machine, uint32_t* pixels, int pitch, int w, int h, int y0, int y1);
+  void SendBand(Machine& machine, int w, int h);
+  void ReadAloud(Machine& machine);
 
   SDL_Window* window_ = nullptr;
   std::filesystem::path picture_folder_;
@@ -106,6 +121,19 @@ class SdlHost final : public Host {
   double audio_time_ = -1;                     // machine time of the next audio sample
   double quiet_since_ = -1;                    // when the open device last fell silent
   std::atomic<float> gain_{1.0f};              // the player's sound level
+  // The voice, made when read-aloud is first wanted; the audio thread reads it through voice_in_
+  // (set while no buffer is being filled).
+  std::unique_ptr<sdl::SpeechVoice> voice_;
+  std::atomic<sdl::SpeechVoice*> voice_in_{nullptr};
+  bool voice_tried_ = false;
+  bool reading_aloud_ = false;
+  host::SpeechPlanner speech_;
+
+  bool choices_ = false;  // the choices aid, as the overlay last had it
+  std::vector<host::ChoiceButton> buttons_;
+  uint64_t buttons_generation_ = ~0ULL;
+  uint64_t band_overlay_generation_ = ~0ULL;
+  bool band_dirty_ = true;
 
   present::SettingsFile settings_file_{{}};
   present::HostSettings settings_;
@@ -135,6 +163,8 @@ class SdlHost final : public Host {
 SdlHost::~SdlHost() {
   SaveSettings();  // the window's size, which changes too often to save at every change
   if (audio_) SDL_CloseAudioDevice(audio_);
+  voice_in_ = nullptr;
+  voice_.reset();  // after the device: its thread no longer mixes the voice
   if (frame_) SDL_FreeSurface(frame_);
   x11_.reset();  // its drawing context belongs to the display, which closes with the window
   if (window_) SDL_DestroyWindow(window_);
@@ -223,7 +253,7 @@ void SdlHost::OpenAudio() {
 
 void SdlHost::RestAudioWhenQuiet() {
   if (!audio_) return;
-  if (!synth_->Quiet()) {
+  if (!synth_->Quiet() || (voice_ && !voice_->Quiet())) {
     quiet_since_ = -1;
   } else if (quiet_since_ < 0) {
     quiet_since_ = Now();
@@ -254,6 +284,8 @@ void SdlHost::FillAudio(float* out, int n) {
   }
   synth_->Render(out, n, audio_time_);
   audio_time_ += static_cast<double>(n) / synth_->sample_rate();
+  // The voice in the same output, so that the level and mute hold for it too.
+  if (sdl::SpeechVoice* voice = voice_in_.load()) voice->MixInto(out, n);
   const float gain = gain_;
   if (gain != 1.0f) {
     for (int i = 0; i < n; ++i) out[i] *= gain;
@@ -298,7 +330,8 @@ bool SdlHost::HandleHostKey(const SDL_Keysym& k, bool repeat, Machine& machine) 
   for (auto action :
        {present::HostAction::kHelp, present::HostAction::kSymbols, present::HostAction::kHint,
         present::HostAction::kPalette, present::HostAction::kMute, present::HostAction::kVolumeDown,
-        present::HostAction::kVolumeUp}) {
+        present::HostAction::kVolumeUp, present::HostAction::kReadAloud,
+        present::HostAction::kChoices}) {
     const int f = present::HostActionKey(action);
     if (k.scancode != SDL_SCANCODE_F1 + (f - 1)) continue;
     // Holding a volume key turns on; holding a switch does not flicker it.
@@ -449,6 +482,11 @@ void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
                      : e.button.button == SDL_BUTTON_RIGHT  ? 2
                      : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                             : 0;
+      // A press on the band is the host's: a choice's key, and no click for the game.
+      if (choices_ && bit && PressChoice(machine, e.button.x, e.button.y)) {
+        swallowed_buttons_ |= bit;
+        break;
+      }
       if (bit) {
         latched_buttons_ |= bit;
         latch_reads_ = machine.mouse().status_reads();
@@ -460,7 +498,7 @@ void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
       SDL_GetMouseState(&wx, &wy);
       int ww = 0, wh = 0;
       SDL_GetWindowSize(window_, &ww, &wh);
-      present::WindowToScreen(present::LetterboxRect(ww, wh), wx, wy, sx, sy);
+      present::WindowToScreen(PictureRect(ww, wh), wx, wy, sx, sy);
       machine.mouse().SetHostPosition(sx, sy);
       break;
     }
@@ -478,7 +516,7 @@ void SdlHost::FollowDriverPosition(Machine& machine) {
   if (!placed || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) return;
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  present::Rect r = present::LetterboxRect(ww, wh);
+  present::Rect r = PictureRect(ww, wh);
   int wx = r.x + (machine.mouse().x() * r.w + r.w / 2) / kScreenWidth;
   int wy = r.y + (machine.mouse().y() * r.h + r.h / 2) / kScreenHeight;
   SDL_WarpMouseInWindow(window_, wx, wy);
@@ -491,8 +529,8 @@ present::PictureExtras SdlHost::Extras(Machine& machine) {
 
 bool SdlHost::PictureChanged(Machine& machine, const std::vector<OverlayMark>& marks) {
   const Screen& s = machine.screen();
-  return must_present_ || must_send_ || !s.changed().empty() || marks != shown_marks_ ||
-         machine.overlay().generation() != shown_overlay_generation_ ||
+  return must_present_ || must_send_ || (choices_ && band_dirty_) || !s.changed().empty() ||
+         marks != shown_marks_ || machine.overlay().generation() != shown_overlay_generation_ ||
          present::ExtrasChangePicture(s, shown_extras_, Extras(machine));
 }
 
@@ -537,8 +575,10 @@ void SdlHost::PresentToX(Machine& machine, const std::vector<OverlayMark>& marks
   SDL_GetWindowSize(window_, &w, &h);
   if (w <= 0 || h <= 0) return;
   const bool whole = must_present_ || must_send_;
-  FindDirty(presenter_.Refresh(machine.screen(), extras, w, h, whole), marks, w, h);
+  const int ph = PictureAreaHeight(w, h);
+  FindDirty(presenter_.Refresh(machine.screen(), extras, w, ph, whole), marks, w, ph);
   x11_->Send(presenter_, marks, dirty_.boxes());
+  if (choices_ && (whole || band_dirty_)) SendBand(machine, w, h);
 }
 
 void SdlHost::PresentOnSurface(Machine& machine, const std::vector<OverlayMark>& marks,
@@ -563,13 +603,19 @@ void SdlHost::PresentOnSurface(Machine& machine, const std::vector<OverlayMark>&
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   uint32_t* pixels = static_cast<uint32_t*>(target->pixels);
   const int pitch = target->pitch / 4;
+  const int ph = PictureAreaHeight(w, h);
   const present::Region wrote =
-      presenter_.Update(machine.screen(), extras, pixels, pitch, w, h, whole);
-  FindDirty(wrote, marks, w, h);
+      presenter_.Update(machine.screen(), extras, pixels, pitch, w, ph, whole);
+  FindDirty(wrote, marks, w, ph);
   present::DrawDirtyBoxes(presenter_, marks, wrote, dirty_, pixels, pitch);
   std::vector<SDL_Rect> rects;
   for (const present::Region& box : dirty_.boxes())
     rects.push_back(SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+  if (choices_ && ph < h && (whole || band_dirty_)) {
+    DrawBand(machine, pixels + static_cast<std::ptrdiff_t>(ph) * pitch, pitch, w, h, 0, h - ph);
+    rects.push_back(SDL_Rect{0, ph, w, h - ph});
+    band_dirty_ = false;
+  }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   drawn_surface_ = window_surface;
   if (must_send_) {
@@ -586,6 +632,92 @@ void SdlHost::PresentOnSurface(Machine& machine, const std::vector<OverlayMark>&
   }
 }
 
+void SdlHost::FollowChoices(Machine& machine) {
+  const bool on = machine.overlay().aid(Aid::kChoices);
+  if (on != choices_) {
+    choices_ = on;
+    must_present_ = true;  // the picture takes the window's height, or makes room for the band
+    band_dirty_ = true;
+  }
+  if (machine.awaiting_generation() != buttons_generation_) {
+    buttons_generation_ = machine.awaiting_generation();
+    buttons_ = host::LayOutChoices(machine.awaiting());
+    band_dirty_ = true;
+  }
+  // The display colours (the colour-blind palette) tint the colour buttons.
+  if (machine.overlay().generation() != band_overlay_generation_) {
+    band_overlay_generation_ = machine.overlay().generation();
+    band_dirty_ = true;
+  }
+}
+
+int SdlHost::PictureAreaHeight(int w, int h) const {
+  if (!choices_) return h;
+  return h - host::LayOutWithBand(w, h).band.h;
+}
+
+bool SdlHost::PressChoice(Machine& machine, int wx, int wy) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  int bx = 0, by = 0;
+  if (!host::WindowToBand(host::LayOutWithBand(ww, wh), wx, wy, bx, by)) return false;
+  if (const host::ChoiceButton* b = host::ChoiceAt(buttons_, bx, by))
+    PressAwaitedKey(machine.keyboard(), b->key);
+  return true;  // between buttons too: the band is no part of the board
+}
+
+// Rows y0 .. y1 of the band (window rows from the band's top) into pixels, w wide: black, with
+// the buttons where the band lies under the picture.
+void SdlHost::DrawBand(Machine& machine, uint32_t* pixels, int pitch, int w, int h, int y0,
+                       int y1) {
+  const host::ChoiceLayout layout = host::LayOutWithBand(w, h);
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y - y0) * pitch;
+    std::fill(row, row + w, 0u);
+  }
+  host::DrawChoiceBand(buttons_, machine.overlay().ActiveSwaps(), layout.band.w, layout.picture.h,
+                       y0, y1, pixels + layout.band.x, pitch);
+}
+
+void SdlHost::SendBand(Machine& machine, int w, int h) {
+  const int top = PictureAreaHeight(w, h);
+  const int rows = std::max(1, static_cast<int>(256 * 1024 / std::max(w, 1)));
+  std::vector<uint32_t> part(static_cast<std::size_t>(w) * std::min(rows, h - top));
+  for (int y = 0; y < h - top; y += rows) {
+    const int y1 = std::min(h - top, y + rows);
+    DrawBand(machine, part.data(), w, w, h, y, y1);
+    x11_->SendPixels(part.data(), w, 0, top + y, w, y1 - y);
+  }
+  band_dirty_ = false;
+}
+
+// What is new to say is decided at every pass, said or not, so that switching read-aloud on
+// says what comes next and not what went before.
+void SdlHost::ReadAloud(Machine& machine) {
+  const std::vector<std::string> said = speech_.Update(machine, Now());
+  const bool on = machine.overlay().aid(Aid::kReadAloud);
+  if (!on && reading_aloud_ && voice_) voice_->Hush();
+  reading_aloud_ = on;
+  if (!on || said.empty()) return;
+  if (!voice_tried_) {
+    voice_tried_ = true;
+    std::string why;
+    if (synth_) voice_ = sdl::SpeechVoice::Open(kAudioRate, why);
+    if (!synth_) why = "there is no sound device";
+    if (!voice_) {
+      std::fprintf(stderr, "toberick: no voice to read aloud (%s); playing on\n", why.c_str());
+      present::ShowNotice(machine.overlay(), "No voice to read aloud", Now());
+      return;
+    }
+    if (audio_) SDL_LockAudioDevice(audio_);
+    voice_in_ = voice_.get();
+    if (audio_) SDL_UnlockAudioDevice(audio_);
+  }
+  if (!voice_) return;
+  for (const std::string& words : said) voice_->Say(words);
+  if (!audio_) OpenAudio();
+}
+
 void SdlHost::Idle(Machine& machine) {
   if (!aids_applied_) {
     present::ApplyAids(settings_, machine.overlay());
@@ -599,6 +731,8 @@ void SdlHost::Idle(Machine& machine) {
   machine.keyboard().SetShiftFlags(
       sdl::ShiftFlagsFromMods(static_cast<uint16_t>(SDL_GetModState()), insert_on_));
   FollowDriverPosition(machine);
+  FollowChoices(machine);
+  ReadAloud(machine);
   RestAudioWhenQuiet();
 
   const std::vector<OverlayMark> marks = ShownMarks(machine.screen(), machine.overlay(), Now());

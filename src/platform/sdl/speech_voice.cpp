@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,7 +37,6 @@ class ESpeakVoice final : public SpeechVoice {
     }
     wake_.notify_all();
     worker_.join();
-    espeak_Terminate();
   }
 
   void Say(const std::string& text) override {
@@ -133,19 +133,38 @@ class ESpeakVoice final : public SpeechVoice {
 
 }  // namespace
 
+// eSpeak NG is set up once for the program and never shut down (its own thread does not always
+// let it be, and a second window would set it up again): the rate of its samples, or 0 with the
+// reason when it has no voice.
+struct Engine {
+  int rate = 0;
+  std::string why_not;
+};
+
+const Engine& TheEngine() {
+  static const Engine engine = [] {
+    Engine e;
+    e.rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kSynthBufferMs, nullptr,
+                               espeakINITIALIZE_DONT_EXIT);
+    if (e.rate <= 0) {
+      e.rate = 0;
+      e.why_not = "eSpeak NG found no voice data";
+    } else if (espeak_SetVoiceByName("en") != EE_OK) {
+      e.rate = 0;
+      e.why_not = "eSpeak NG has no English voice";
+    }
+    return e;
+  }();
+  return engine;
+}
+
 std::unique_ptr<SpeechVoice> SpeechVoice::Open(int sample_rate, std::string& why_not) {
-  const int voice_rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kSynthBufferMs, nullptr,
-                                           espeakINITIALIZE_DONT_EXIT);
-  if (voice_rate <= 0) {
-    why_not = "eSpeak NG found no voice data";
+  const Engine& engine = TheEngine();
+  if (engine.rate == 0) {
+    why_not = engine.why_not;
     return nullptr;
   }
-  if (espeak_SetVoiceByName("en") != EE_OK) {
-    espeak_Terminate();
-    why_not = "eSpeak NG has no English voice";
-    return nullptr;
-  }
-  return std::make_unique<ESpeakVoice>(sample_rate, voice_rate);
+  return std::make_unique<ESpeakVoice>(sample_rate, engine.rate);
 }
 
 }  // namespace tob::sdl

@@ -113,6 +113,12 @@ void X11Picture::Send(const present::FramePresenter& presenter,
   XFlush(x_->display);
 }
 
+void X11Picture::SendPixels(uint32_t* pixels, int pitch, int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  x_->Put(pixels, pitch, x, y, w, h);
+  XFlush(x_->display);
+}
+
 #else  // built without X11: every window draws into its surface
 
 struct X11Picture::Connection {};
@@ -121,6 +127,7 @@ std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window*) { return nullptr; }
 
 void X11Picture::Send(const present::FramePresenter&, const std::vector<OverlayMark>&,
                       const std::vector<present::Region>&) {}
+void X11Picture::SendPixels(uint32_t*, int, int, int, int, int) {}
 
 #endif
 

@@ -28,6 +28,8 @@ class X11Picture {
   // marks drawn over it.
   void Send(const present::FramePresenter& presenter, const std::vector<OverlayMark>& marks,
             const std::vector<present::Region>& boxes);
+  // Sends w x h pixels drawn elsewhere (pitch pixels a row) to the window at x, y.
+  void SendPixels(uint32_t* pixels, int pitch, int x, int y, int w, int h);
 
  private:
   struct Connection;

@@ -62,13 +62,18 @@ TEST(HostControls, EachAidHasItsKeyAndHelpChangesNothing) {
   const HostSettings before = s;
   ApplyHostAction(HostAction::kHelp, s, overlay, 0);
   EXPECT_EQ(s, before);
-  // F1..F7, each once.
+  // F1..F8 and F10, each once.
   std::set<int> keys;
   for (auto a : {HostAction::kHelp, HostAction::kSymbols, HostAction::kHint, HostAction::kPalette,
-                 HostAction::kMute, HostAction::kVolumeDown, HostAction::kVolumeUp}) {
+                 HostAction::kMute, HostAction::kVolumeDown, HostAction::kVolumeUp,
+                 HostAction::kReadAloud, HostAction::kChoices}) {
     keys.insert(HostActionKey(a));
   }
-  EXPECT_EQ(keys, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(keys, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 10}));
+  ApplyHostAction(HostAction::kReadAloud, s, overlay, 0);
+  EXPECT_TRUE(s.read_aloud && overlay.aid(Aid::kReadAloud));
+  ApplyHostAction(HostAction::kChoices, s, overlay, 0);
+  EXPECT_TRUE(s.choices && overlay.aid(Aid::kChoices));
 }
 
 TEST(HostControls, TheHelpCardNamesTheSoundControlsOfItsHost) {
@@ -78,6 +83,7 @@ TEST(HostControls, TheHelpCardNamesTheSoundControlsOfItsHost) {
     const char* lacks;
   } cases[] = {
       {CardHost::kWindow, "F5 sound on/off", "Sound button"},
+      {CardHost::kWindow, "F8 read aloud", "Sound button"},
       {CardHost::kPage, "Sound button: on/off", "F5 sound"},
   };
   for (const auto& c : cases) {

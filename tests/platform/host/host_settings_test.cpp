@@ -49,7 +49,8 @@ class SettingsFileTest : public ::testing::Test {
 
 TEST(HostSettings, EveryChoiceSurvivesTheRoundTrip) {
   HostSettings s;
-  s.symbols = s.hint = s.palette = s.muted = s.fullscreen = s.pause_on_focus_loss = true;
+  s.symbols = s.hint = s.palette = s.muted = s.fullscreen = s.pause_on_focus_loss = s.read_aloud =
+      s.choices = true;
   s.volume = 30;
   s.window_w = 1024;
   s.window_h = 768;

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "platform/machine.h"
 #include "platform/present/sound_analysis.h"
 #include "platform/sdl/sdl_host.h"
@@ -168,6 +170,104 @@ TEST(RecordedSound, EveryClickOfTheSpinnersRattleSounds) {
     EXPECT_GT(runs[i], click - 0.0006) << "click " << i << " cut short";
     EXPECT_LT(runs[i], click + 0.0025) << "click " << i;
   }
+}
+
+// The loudest 20 ms of a stretch of a recording, as a root mean square.
+double Loudest(const std::vector<float>& pcm, double from, double to) {
+  constexpr int kRate = 48000, kWindow = kRate / 50;
+  double loudest = 0;
+  const std::size_t end = std::min(pcm.size(), static_cast<std::size_t>(to * kRate));
+  for (std::size_t i = static_cast<std::size_t>(from * kRate); i + kWindow <= end; i += kWindow) {
+    double sum = 0;
+    for (int k = 0; k < kWindow; ++k) sum += double(pcm[i + k]) * pcm[i + k];
+    loudest = std::max(loudest, std::sqrt(sum / kWindow));
+  }
+  return loudest;
+}
+
+// Where the longest run of exactly silent samples begins, and how long it lasts, in seconds.
+std::pair<double, double> LongestSilence(const std::vector<float>& pcm) {
+  std::size_t longest = 0, at = 0, run = 0;
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
+    run = pcm[i] == 0.0f ? run + 1 : 0;
+    if (run > longest) {
+      longest = run;
+      at = i + 1 - run;
+    }
+  }
+  return {static_cast<double>(at) / 48000, static_cast<double>(longest) / 48000};
+}
+
+// A question read aloud with the given settings; pause_at > 0 pauses the game (F1) that many
+// seconds after the question appears, for a second.
+std::vector<float> RecordQuestion(const std::string& settings, double seconds, double pause_at,
+                                  std::string& skip_reason) {
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() / ("toberick-voice-" + std::to_string(getpid()));
+  std::filesystem::create_directories(config / "toberick");
+  std::ofstream(config / "toberick" / "settings") << settings;
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  std::vector<float> pcm = Record(
+      [seconds, pause_at](Machine& machine, Host& host) {
+        Awaiting question;
+        question.kind = WaitKind::kYesNo;
+        question.keys = {{"Y", "Yes"}, {"N", "No"}};
+        question.words = {"Do you want the sound on (Y/n)?"};
+        machine.Await(question);
+        std::thread unpause;
+        const double t0 = host.Now();
+        bool paused = false;
+        while (host.Now() - t0 < seconds) {
+          if (!paused && pause_at > 0 && host.Now() - t0 >= pause_at) {
+            paused = true;
+            SDL_Event key{};
+            key.type = SDL_KEYDOWN;
+            key.key.keysym.scancode = SDL_SCANCODE_F1;
+            SDL_PushEvent(&key);
+            // Any key ends the pause; it comes while the window waits in it.
+            unpause = std::thread([] {
+              std::this_thread::sleep_for(std::chrono::seconds(1));
+              SDL_Event any{};
+              any.type = SDL_KEYDOWN;
+              any.key.keysym.scancode = SDL_SCANCODE_A;
+              SDL_PushEvent(&any);
+            });
+          }
+          machine.Idle();
+        }
+        if (unpause.joinable()) unpause.join();
+      },
+      skip_reason);
+  unsetenv("XDG_CONFIG_HOME");
+  std::error_code ignored;
+  std::filesystem::remove_all(config, ignored);
+  return pcm;
+}
+
+TEST(RecordedSound, AQuestionReadAloudIsHeardNotWhenMutedAndNotWhilePaused) {
+  std::string skip_reason;
+  const std::vector<float> spoken = RecordQuestion("read-aloud = on\n", 1.5, 0, skip_reason);
+  if (spoken.empty() && !skip_reason.empty()) GTEST_SKIP() << "no SDL here: " << skip_reason;
+  if (Loudest(spoken, 0, 3) == 0) GTEST_SKIP() << "this build or machine has no voice";
+  // Said at once (within the output's lead and eSpeak's start), and going on.
+  EXPECT_GT(Loudest(spoken, 0, 0.6), 0.02);
+  EXPECT_GT(Loudest(spoken, 0.6, 1.4), 0.02);
+
+  const std::vector<float> silent = RecordQuestion("read-aloud = off\n", 1, 0, skip_reason);
+  EXPECT_LT(Loudest(silent, 0, 3), 1e-6) << "read-aloud off says nothing";
+  const std::vector<float> muted =
+      RecordQuestion("read-aloud = on\nmute = on\n", 1, 0, skip_reason);
+  EXPECT_GT(muted.size(), 48000u / 2) << "the voice sounds, at level 0";
+  EXPECT_LT(Loudest(muted, 0, 3), 1e-6) << "mute silences the voice with the tones";
+
+  // Paused a quarter second in, for a second: a second of silence within the speech, which
+  // then goes on where it stopped.
+  const std::vector<float> paused = RecordQuestion("read-aloud = on\n", 2, 0.25, skip_reason);
+  const auto [at, length] = LongestSilence(paused);
+  EXPECT_GT(length, 0.8);
+  EXPECT_GT(at, 0.15);
+  EXPECT_LT(at, 0.6);
+  EXPECT_GT(Loudest(paused, at + length, at + length + 0.5), 0.02) << "the rest after the pause";
 }
 
 }  // namespace
