@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The light build of scripts/play.sh builds everything `cmake --install` installs: configures and
 # builds it as play.sh does (into build-light/, or $BUILD_DIR), installs into a fresh prefix and
-# checks that the program, its data files, manual, icons and desktop files are all there.
+# checks that the program, its window module, data files, manual, icons and desktop files are
+# all there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${BUILD_DIR:-build-light}
@@ -22,5 +23,10 @@ for f in bin/toberick share/toberick/TOBERICK.DWG share/toberick/TOBERICK.FON \
     missing=1
   fi
 done
+# The window, which the program loads from the installed library folder.
+if [ -z "$(find "$prefix" -path '*/toberick/toberick-window.so')" ]; then
+  echo "install-check: not installed: the window module toberick-window.so" >&2
+  missing=1
+fi
 [ "$missing" -eq 0 ] && echo "install-check: the light build installs every file"
 exit "$missing"
