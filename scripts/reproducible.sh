@@ -23,6 +23,6 @@ cd "$out/src"
 # Variations this machine may lack are left out: other users (user_group), a FUSE file system
 # that lists folders in another order (fileordering) and a private host name (domain_host).
 DEB_BUILD_OPTIONS="nocheck parallel=${JOBS:-$(nproc)}" reprotest --min-cpus "${JOBS:-$(nproc)}" \
-  --vary=-user_group,-fileordering,-domain_host \
+  --verbosity 1 --vary=-user_group,-fileordering,-domain_host \
   --store-dir "$out/artifacts" \
   . -- null 2>&1 | tee "$out/reprotest.log"
