@@ -9,14 +9,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/ega.h"
+#include "platform/host/choice_buttons.h"
 #include "platform/host/host_controls.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/host_timing.h"
+#include "platform/host/spoken_words.h"
 #include "platform/present/bios_keys.h"
 #include "platform/present/dirty_boxes.h"
 #include "platform/present/frame_presenter.h"
@@ -43,6 +47,12 @@ EM_JS(void, tob_audio_play, (const float* samples, int n, double start, double n
       { Module.tob.audioPlay(samples, n, start, now); });
 EM_JS(void, tob_save_scores, (const char* path), { Module.tob.saveScores(UTF8ToString(path)); });
 EM_JS(void, tob_screenshot, (const void* rgba), { Module.tob.screenshot(rgba); });
+// What the game waits for, as the strip's choices (see ChoicesJson); what to say aloud; whether
+// read-aloud is on. The page may be older than the program, so each is used only if it is there.
+EM_JS(void, tob_choices, (const char* json),
+      { if (Module.tob.choices) Module.tob.choices(JSON.parse(UTF8ToString(json))); });
+EM_JS(void, tob_say, (const char* text), { if (Module.tob.say) Module.tob.say(UTF8ToString(text)); });
+EM_JS(void, tob_read_aloud, (int on), { if (Module.tob.readAloud) Module.tob.readAloud(on); });
 EM_ASYNC_JS(void, tob_wait, (int ms, int want_frame), { await Module.tob.wait(ms, want_frame); });
 // clang-format on
 
@@ -116,6 +126,8 @@ class WebHost final : public Host {
   void PumpAudio();
   void KeepScores(Machine& machine);
   void SaveScreenshot(Machine& machine);
+  void OfferChoices(Machine& machine);
+  void ReadAloud(Machine& machine);
 
   double start_ = 0;
   double speed_ = 1;
@@ -140,7 +152,10 @@ class WebHost final : public Host {
 
   uint8_t page_shift_flags_ = 0;
   bool insert_on_ = false;
-  present::HostSettings settings_;  // the aids and the sound level, for this visit
+  present::HostSettings settings_;       // the aids and the sound level, for this visit
+  uint64_t choices_generation_ = ~0ULL;  // the list of choices the strip shows
+  host::SpeechPlanner speech_;
+  bool read_aloud_told_ = false;
   bool pause_requested_ = false;
   bool paused_ = false;
   bool pause_ended_ = false;
@@ -219,6 +234,16 @@ void WebHost::TakeEvents(Machine& machine) {
         case web::Event::kScreenshot:
           SaveScreenshot(machine);
           break;
+        case web::Event::kChoose: {
+          // Only a choice of the list the game offers now, and only its own key.
+          const std::vector<AwaitedKey>& keys = machine.awaiting().keys;
+          if (paused_ || static_cast<uint64_t>(e[2]) != (choices_generation_ & 0x7FFFFFFF) ||
+              e[1] < 0 || e[1] >= static_cast<int>(keys.size())) {
+            break;
+          }
+          PressAwaitedKey(machine.keyboard(), keys[static_cast<std::size_t>(e[1])].key);
+          break;
+        }
       }
     }
     if (n < static_cast<int>(std::size(buffer))) break;
@@ -304,9 +329,10 @@ bool WebHost::HostKey(present::HostKey key, int bits, Machine& machine) {
   if (bits & (web::kLeftShift | web::kRightShift | web::kCtrl | web::kLeftAlt | web::kRightAlt)) {
     return false;
   }
-  for (auto action : {present::HostAction::kHelp, present::HostAction::kSymbols,
-                      present::HostAction::kHint, present::HostAction::kPalette,
-                      present::HostAction::kVolumeDown, present::HostAction::kVolumeUp}) {
+  for (auto action :
+       {present::HostAction::kHelp, present::HostAction::kSymbols, present::HostAction::kHint,
+        present::HostAction::kPalette, present::HostAction::kVolumeDown,
+        present::HostAction::kVolumeUp, present::HostAction::kReadAloud}) {
     const int f = present::HostActionKey(action);
     if (static_cast<int>(key) != static_cast<int>(present::HostKey::kF1) + f - 1) continue;
     if (action == present::HostAction::kHelp) {
@@ -315,6 +341,7 @@ bool WebHost::HostKey(present::HostKey key, int bits, Machine& machine) {
     }
     present::ApplyHostAction(action, settings_, machine.overlay(), Now());
     tob_audio_gain(present::SoundGain(settings_));
+    if (action == present::HostAction::kReadAloud) tob_read_aloud(settings_.read_aloud ? 1 : 0);
     return true;
   }
   return false;
@@ -382,6 +409,65 @@ void WebHost::SaveScreenshot(Machine& machine) {
   tob_screenshot(rgba.data());
 }
 
+namespace {
+
+// A text as a JSON string.
+std::string JsonText(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte >= 32 && byte < 127) {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// {"list": N, "kind": "colour", "choices": [{"label": "Green", "face": "#00aa00",
+// "symbol": "circle", "arrow": -1, "default": false}, ...]}: the buttons of the window, for
+// the strip; a press comes back as the choice's place in the list and the list's number.
+std::string ChoicesJson(const Awaiting& awaiting, uint64_t list) {
+  std::string json = "{\"list\":" + std::to_string(list & 0x7FFFFFFF) +
+                     ",\"kind\":" + JsonText(WaitKindName(awaiting.kind)) + ",\"choices\":[";
+  const std::vector<host::ChoiceButton> buttons = host::LayOutChoices(awaiting);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const host::ChoiceButton& b = buttons[i];
+    char face[16];
+    std::snprintf(face, sizeof face, "#%06x", static_cast<unsigned>(b.face & 0xFFFFFF));
+    json += i == 0 ? "{" : ",{";
+    json += "\"label\":" + JsonText(b.label);
+    json += ",\"face\":" + JsonText(b.symbol ? face : "");
+    json += ",\"symbol\":" + JsonText(b.symbol ? MarkShapeName(*b.symbol) : "");
+    json += ",\"arrow\":" + std::to_string(b.arrow);
+    json += std::string(",\"default\":") + (b.is_default ? "true" : "false") + "}";
+  }
+  return json + "]}";
+}
+
+}  // namespace
+
+// The strip shows what the game waits for, whenever that changes.
+void WebHost::OfferChoices(Machine& machine) {
+  if (machine.awaiting_generation() == choices_generation_) return;
+  choices_generation_ = machine.awaiting_generation();
+  tob_choices(ChoicesJson(machine.awaiting(), choices_generation_).c_str());
+}
+
+// What is new to say is decided at every pass, said or not, so that switching read-aloud on
+// says what comes next and not what went before.
+void WebHost::ReadAloud(Machine& machine) {
+  if (!read_aloud_told_) {
+    read_aloud_told_ = true;
+    tob_read_aloud(settings_.read_aloud ? 1 : 0);
+  }
+  for (const std::string& words : speech_.Update(machine, Now())) {
+    if (settings_.read_aloud) tob_say(words.c_str());
+  }
+}
+
 void WebHost::Idle(Machine& machine) {
   machine_ = &machine;
   TakeEvents(machine);
@@ -400,6 +486,8 @@ void WebHost::Idle(Machine& machine) {
   if (changed && since >= kFrameSeconds) Present(machine, std::move(marks));
   PumpAudio();
   KeepScores(machine);
+  OfferChoices(machine);
+  ReadAloud(machine);
 
   // Wait until something can happen: an input event, what the program can next see change, the
   // next frame when a picture is waiting, or the next piece of sound to render.
@@ -435,6 +523,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const uint32_t* tob_test_shown_rgb() {
   if (!tob::g_host || !tob::g_host->machine()) return nullptr;
   return tob::g_host->ShownRgb(*tob::g_host->machine(), false);
+}
+
+// What the game waits for, as the headless trace has it.
+EMSCRIPTEN_KEEPALIVE const char* tob_test_awaiting() {
+  static std::string line;
+  if (!tob::g_host || !tob::g_host->machine()) return "";
+  line = tob::AwaitingLine(tob::g_host->machine()->awaiting());
+  return line.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tob_test_row_text(int row) {
