@@ -24,11 +24,6 @@ inline constexpr int kPictureCapacity = 500;   // entries 5 and on, one slot eac
 inline constexpr int kSurpriseCount = 13;
 inline constexpr int kPictureSlots = kSurpriseCount + 2;
 
-// MachineError codes for a file whose fields read but do not make a drawing entry. Both are
-// above 10, so every handler treats them as "file not found or corrupt".
-inline constexpr int kBadEndMarker = 100;     // the third end-marker field is not "<END>"
-inline constexpr int kCountOutOfRange = 101;  // record count negative or above the capacity
-
 // The box size of the last entry read; every plotting starts from it.
 struct DrawingDefaults {
   int16_t DefaultBoxWidth = 0;

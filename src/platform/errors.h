@@ -1,5 +1,6 @@
 #pragma once
-// Error codes of the machine's services, numbered as the old BASIC runtime numbered them.
+// The one table of error codes: the machine's services, numbered as the old BASIC runtime
+// numbered them, and the game's own readers above those.
 // The split matters to the game: codes above 10 are file and data errors (the player is told
 // which file is bad); codes up to 10 are a missing screen mode or a table overflow.
 #include <stdexcept>
@@ -22,6 +23,10 @@ enum ErrorCode : int {
   kBadFileName = 64,
   kPermissionDenied = 70,
   kPathNotFound = 76,
+  // The drawing file's reader: fields that read but do not make a drawing entry. Above 10, so
+  // every handler treats them as "file not found or corrupt".
+  kBadEndMarker = 100,     // the third end-marker field is not "<END>"
+  kCountOutOfRange = 101,  // record count negative or above the capacity
 };
 
 // The code for a system error number (errno, or the value of a std::error_code of the system's
