@@ -13,6 +13,9 @@
 
 namespace tob::game {
 
+// The phrases of the music file the game keeps; a longer file is not used.
+inline constexpr int kMusicPhraseCapacity = 20;
+
 // The game palette: attribute -> EGA colour.
 inline constexpr std::array<int16_t, 16> kGamePalette = {0,  2,  1,  5,  11, 60, 20, 7,
                                                          56, 18, 25, 45, 36, 38, 54, 63};
@@ -70,12 +73,17 @@ struct GameState {
   int16_t SurpriseColour1 = 0, SurpriseColour2 = 0;
   int16_t SurpriseTune = 0;
 
-  // Drawings kept in memory; record 0 is never read from the file.
-  std::vector<DrawRecord> BoardPoints = std::vector<DrawRecord>(1001);
+  // Drawings kept in memory, records 1..the capacity of their entries (record 0 is never read
+  // from the file).
+  // BoardPoints: entry 1, the board, drawn at every game start and after a win.
+  std::vector<DrawRecord> BoardPoints = std::vector<DrawRecord>(artplot::kBoardCapacity + 1);
   int16_t BoardCount = 0;
-  std::vector<DrawRecord> Drawing2 = std::vector<DrawRecord>(51);
+  // Drawing2: entry 2, the window frame, drawn on the title screen and for every surprise.
+  std::vector<DrawRecord> Drawing2 = std::vector<DrawRecord>(artplot::kDrawing2Capacity + 1);
   int16_t Drawing2Count = 0;
-  std::vector<DrawRecord> Drawing3 = std::vector<DrawRecord>(201);
+  // Drawing3: entry 3, the title art, until the title screen is drawn; then entry 4, the window
+  // ground drawn inside the frame for every surprise, which it holds for the rest of the run.
+  std::vector<DrawRecord> Drawing3 = std::vector<DrawRecord>(artplot::kDrawing3Capacity + 1);
   int16_t Drawing3Count = 0;
   // One row of pictures for each slot of the drawing file; record 0 of a row holds (count, 0).
   artplot::PictureLibrary SurprisePicture = [] {
@@ -85,8 +93,8 @@ struct GameState {
   }();
   std::vector<DrawRecord> PictureWork = std::vector<DrawRecord>(artplot::kPictureCapacity + 1);
 
-  // Music.
-  std::array<std::string, 21> MscPhrase{};
+  // Music: phrases 1..kMusicPhraseCapacity of TOBERICK.MSC (index 0 unused).
+  std::array<std::string, kMusicPhraseCapacity + 1> MscPhrase{};
   int16_t MscLines = 0;
   int16_t MscIndex = 0;
   std::string MusicPrefix = "MBT200";

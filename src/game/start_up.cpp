@@ -82,7 +82,10 @@ void ReadMusicFile(Game& game) {
     // At least one phrase is read, so a file with a title alone counts as damaged. One more
     // phrase than fits marks a file that is too long: nothing of it is used then.
     do {
-      if (s.MscIndex >= 20) throw MachineError(kSubscriptOutOfRange, "more than 20 phrases");
+      if (s.MscIndex >= kMusicPhraseCapacity) {
+        throw MachineError(kSubscriptOutOfRange,
+                           "more than " + std::to_string(kMusicPhraseCapacity) + " phrases");
+      }
       ++s.MscIndex;
       s.MscPhrase[s.MscIndex] = file.ReadField();
     } while (!file.AtEnd());
