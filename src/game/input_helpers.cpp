@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/field_editing.h"
+
 namespace tob::game {
 
 namespace {
@@ -9,7 +11,6 @@ constexpr char kFieldFill = '\xB0';  // the light shade filling the empty part o
 constexpr int kOverwriteShapeStart = 1;
 constexpr int kInsertShapeStart = 5;
 constexpr int kShapeEnd = 7;
-constexpr int16_t kInsertMode = 2;
 
 std::string UpperCase(std::string text) {
   for (char& c : text)
@@ -77,27 +78,49 @@ void AskYesNoBlink(modules::Utility& util, InputState& input, std::string& answe
 
 namespace {
 
-// Ctrl+G, Ctrl+K, Ctrl+L, Ctrl+Z and the codes 28..31 have no meaning in a field.
-bool IsRejectedControl(int code) {
-  switch (code) {
-    case 7:
-    case 11:
-    case 12:
-    case 26:
-    case 28:
-    case 29:
-    case 30:
-    case 31:
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::string TrimTrailingBlanks(std::string text) {
   const std::size_t end = text.find_last_not_of(' ');
   text.erase(end == std::string::npos ? 0 : end + 1);
   return text;
+}
+
+// The field at (row, col): its text over a row of shades, the cursor at its cell, shaped for
+// the mode.
+void ShowField(Screen& screen, const FieldEdit& field, int16_t row, int16_t col) {
+  std::string cells(static_cast<std::size_t>(field.width), kFieldFill);
+  const std::size_t shown = std::min(field.text.size(), cells.size());
+  cells.replace(0, shown, field.text, 0, shown);
+  screen.SetCursorVisible(false);
+  screen.Locate(row, col);
+  screen.Print(cells);
+  screen.Locate(row, col + field.pos - 1);
+  screen.SetCursorVisible(true);
+  screen.SetCursorShape(field.insert ? kInsertShapeStart : kOverwriteShapeStart, kShapeEnd);
+}
+
+// Blinks the cell under the cursor until a key comes; returns its code.
+int16_t WaitForFieldKey(modules::Utility& util, InputState& input, const FieldEdit& field) {
+  std::string key_text;
+  int16_t key_code = 0, key_char = 0, digit = 0;
+  for (;;) {
+    util.PollKey(key_text, key_code, key_char, digit);
+    if (key_code != 0) return key_code;
+    const std::size_t at = static_cast<std::size_t>(field.pos) - 1;
+    const std::string under = at < field.text.size() ? field.text.substr(at, 1) : " ";
+    BlinkCursor(util, input, under, input.EditorAlt);
+    util.machine().Idle();
+  }
+}
+
+// The finished field: the text's own cells (a text given longer than the field must not run
+// past it), no shades, the cursor hidden.
+void ShowFinishedField(Screen& screen, const std::string& text, int16_t width, int16_t row,
+                       int16_t col) {
+  screen.SetCursorShape(kInsertShapeStart, kShapeEnd);
+  screen.Locate(row, col);
+  screen.SetCursorVisible(true);
+  screen.Print(text.substr(0, static_cast<std::size_t>(width)));
+  screen.SetCursorVisible(false);
 }
 
 }  // namespace
@@ -105,152 +128,34 @@ std::string TrimTrailingBlanks(std::string text) {
 void LineEditor(modules::Utility& util, InputState& input, float sound_level, std::string& text,
                 int16_t& max_len, int16_t& exit_code, int16_t row, int16_t col, int16_t& pos,
                 float scheme) {
-  namespace key = modules::key;
-  Machine& machine = util.machine();
-  Screen& screen = machine.screen();
-
-  std::string key_text;
-  int16_t key_code = 0, key_char = 0, digit = 0;
-  util.LastKey(key_text, key_code, key_char, digit);  // keys typed ahead belong to no field
-
-  int shape_start = kOverwriteShapeStart;
+  Screen& screen = util.machine().screen();
+  {
+    std::string key_text;
+    int16_t key_code = 0, key_char = 0, digit = 0;
+    util.LastKey(key_text, key_code, key_char, digit);  // keys typed ahead belong to no field
+  }
   exit_code = 0;
   if (max_len == 0) max_len = static_cast<int16_t>(std::min<std::size_t>(text.size(), 32767));
   // A field needs a cell to hold the cursor; an empty text with no width would have none.
   if (max_len < 1) max_len = 1;
-  if (pos < 1) pos = 1;
-  std::string work = text;
+  FieldEdit field{
+      .text = text, .pos = static_cast<int16_t>(std::max<int>(pos, 1)), .width = max_len};
   util.ApplyScheme(scheme);
 
-  for (;;) {
-    if (exit_code == 0) shape_start = kOverwriteShapeStart;
-    std::string field(static_cast<std::size_t>(max_len), kFieldFill);
-    field.replace(0, std::min(work.size(), field.size()), work, 0,
-                  std::min(work.size(), field.size()));
-    screen.SetCursorVisible(false);
-    screen.Locate(row, col);
-    screen.Print(field);
-    screen.Locate(row, col + pos - 1);
-    screen.SetCursorVisible(true);
-    screen.SetCursorShape(shape_start, kShapeEnd);
-
-    for (;;) {
-      util.PollKey(key_text, key_code, key_char, digit);
-      if (key_code != 0) break;
-      const std::string under = static_cast<std::size_t>(pos) <= work.size()
-                                    ? work.substr(static_cast<std::size_t>(pos) - 1, 1)
-                                    : " ";
-      BlinkCursor(util, input, under, input.EditorAlt);
-      machine.Idle();
-    }
-
+  FieldKey outcome = FieldKey::kEdited;
+  while (outcome != FieldKey::kEnter && outcome != FieldKey::kEsc) {
+    ShowField(screen, field, row, col);
+    const int16_t key_code = WaitForFieldKey(util, input, field);
     int16_t shift = 0;
     util.ShiftState(shift);
-    const bool ctrl_or_alt = (shift & (shiftbit::kCtrl | shiftbit::kAlt)) != 0;
-    const bool insert = exit_code == kInsertMode;
-    int k = key_code;
-    bool finish = false;
-
-    switch (k) {
-      case key::kBackspace: {
-        const int length = static_cast<int>(work.size());
-        if (!insert) {
-          pos = static_cast<int16_t>(std::max(pos - 1, 1));
-        } else if (pos > 1) {
-          if (pos <= length) {
-            --pos;
-            work.erase(static_cast<std::size_t>(pos) - 1, 1);
-          } else if (pos == length + 1) {
-            work.pop_back();
-            --pos;
-          } else {
-            pos = static_cast<int16_t>(length + 1);
-          }
-        }
-        k = 0;
-        break;
-      }
-      case key::kTab:
-        if (!insert) {
-          pos = static_cast<int16_t>(std::min(pos + 5, static_cast<int>(max_len)));
-          k = 0;
-        }
-        break;  // in insert mode the tab is typed like a character
-      case key::kCtrlEnter:
-      case key::kEnter:
-        finish = true;
-        break;
-      case key::kEsc:
-        exit_code = key::kEsc;
-        finish = true;
-        break;
-      case key::kUp:
-      case key::kDown:
-        k = 0;
-        break;
-      case key::kIns:
-        k = 0;
-        if (exit_code == 0) {
-          exit_code = kInsertMode;
-          shape_start = kInsertShapeStart;
-        } else {
-          exit_code = 0;
-        }
-        break;
-      case key::kDel:
-        if (static_cast<std::size_t>(pos) <= work.size())
-          work.erase(static_cast<std::size_t>(pos) - 1, 1);
-        break;
-      default:
-        break;
-    }
-    if (finish) break;
-
-    bool error = false;
-    if (k == key::kHome) {
-      pos = 1;
-    } else if (k == key::kEnd) {
-      pos = static_cast<int16_t>(std::min<std::size_t>(work.size() + 1, 32767));
-    } else if (k == key::kLeft) {
-      pos = static_cast<int16_t>(std::max(pos - 1, 1));
-    } else if (k == key::kRight) {
-      pos = static_cast<int16_t>(std::min(pos + 1, static_cast<int>(max_len)));
-    } else if (IsRejectedControl(k) || (k < 32 && ctrl_or_alt)) {
-      error = true;
-    } else if (k > 255) {
-      k = 0;  // other extended keys (Del included, already done) do nothing here
-    }
-    if (error) {
-      util.BeepTimes(sound_level, 1);
-      k = 0;  // the key is refused, not typed
-    }
-
-    if (pos > max_len) pos = max_len;
-
-    if (k >= 1 && k <= 255) {
-      if (work.size() < static_cast<std::size_t>(pos))
-        work.resize(static_cast<std::size_t>(pos), ' ');
-      const std::size_t at = static_cast<std::size_t>(pos) - 1;
-      if (!insert) {
-        work[at] = static_cast<char>(k);
-      } else {
-        work.insert(at, 1, static_cast<char>(k));
-        if (work.size() > static_cast<std::size_t>(max_len))
-          work.resize(static_cast<std::size_t>(max_len));
-      }
-      if (pos < max_len) ++pos;
-    }
+    outcome = ApplyFieldKey(field, key_code, (shift & (shiftbit::kCtrl | shiftbit::kAlt)) != 0);
+    if (outcome == FieldKey::kRefused) util.BeepTimes(sound_level, 1);
   }
 
-  text = TrimTrailingBlanks(work);
-  screen.SetCursorShape(kInsertShapeStart, kShapeEnd);
+  text = TrimTrailingBlanks(field.text);
   pos = 0;
-  screen.Locate(row, col);
-  screen.SetCursorVisible(true);
-  // Only the field's own cells: a text given longer than the field must not run past it.
-  screen.Print(work.substr(0, static_cast<std::size_t>(max_len)));
-  if (exit_code != key::kEsc) exit_code = 0;
-  screen.SetCursorVisible(false);
+  ShowFinishedField(screen, field.text, max_len, row, col);
+  exit_code = outcome == FieldKey::kEsc ? modules::key::kEsc : 0;
 }
 
 }  // namespace tob::game
