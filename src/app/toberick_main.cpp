@@ -131,16 +131,20 @@ int RunProgram(tob::Machine& machine) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct CommandLine {
   tob::HeadlessRunOptions run;
-  run.machine.folder = ".";
   bool headless = false;
   bool fullscreen = false;
   bool date_given = false;
   bool data_given = false;
   std::string runner_option;  // the first option that only the headless runner understands
+};
+
+// Reads the options and the game's arguments into cl. Returns the status to end with at once
+// (--help, --version, a usage error), or nothing when the game is to run.
+std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
+  cl.run.machine.folder = ".";
   std::string command_line;
   auto add_game_arg = [&command_line](std::string_view arg) {
     if (!command_line.empty()) command_line += ' ';
@@ -162,49 +166,49 @@ int main(int argc, char** argv) {
       std::printf("%s\n", kVersion);
       return 0;
     } else if (arg == "--headless") {
-      headless = true;
+      cl.headless = true;
     } else if (arg == "--fullscreen") {
-      fullscreen = true;
+      cl.fullscreen = true;
     } else if (arg == "--data") {
       if (!value(v)) return UsageError("--data needs a folder");
-      run.machine.folder = std::string(v);
-      data_given = true;
+      cl.run.machine.folder = std::string(v);
+      cl.data_given = true;
     } else if (arg == "--script") {
       if (!value(v)) return UsageError("--script needs a file");
-      run.script = std::string(v);
-      runner_option = arg;
+      cl.run.script = std::string(v);
+      cl.runner_option = arg;
     } else if (arg == "--start-time") {
       if (!value(v)) return UsageError("--start-time needs HH:MM:SS");
       const auto t = ParseTimeOfDay(v);
       if (!t) return UsageError("--start-time wants HH:MM:SS, not '" + std::string(v) + "'");
-      run.machine.start_time_of_day = *t;
-      runner_option = arg;
+      cl.run.machine.start_time_of_day = *t;
+      cl.runner_option = arg;
     } else if (arg == "--date") {
       if (!value(v)) return UsageError("--date needs YYYY-MM-DD");
       const auto d = ParseDate(v);
       if (!d)
         return UsageError("--date wants a real date as YYYY-MM-DD, not '" + std::string(v) + "'");
-      run.machine.start_date = *d;
-      date_given = true;
-      runner_option = arg;
+      cl.run.machine.start_date = *d;
+      cl.date_given = true;
+      cl.runner_option = arg;
     } else if (arg == "--mouse") {
-      if (!value(v) || !ParseMouse(v, run.machine)) {
+      if (!value(v) || !ParseMouse(v, cl.run.machine)) {
         return UsageError("--mouse wants none, iret, driver or buttons=N");
       }
-      runner_option = arg;
+      cl.runner_option = arg;
     } else if (arg == "--no-palette") {
-      run.machine.has_palette_registers = false;
-      runner_option = arg;
+      cl.run.machine.has_palette_registers = false;
+      cl.runner_option = arg;
     } else if (arg == "--no-graphics") {
-      run.machine.has_graphics_mode = false;
-      runner_option = arg;
+      cl.run.machine.has_graphics_mode = false;
+      cl.runner_option = arg;
     } else if (arg == "--trace") {
       if (!value(v)) return UsageError("--trace needs a file");
-      run.trace_file = std::string(v);
+      cl.run.trace_file = std::string(v);
     } else if (arg == "--screenshots") {
       if (!value(v)) return UsageError("--screenshots needs a folder");
-      run.screenshot_dir = std::string(v);
-      runner_option = arg;
+      cl.run.screenshot_dir = std::string(v);
+      cl.runner_option = arg;
     } else if (arg == "--") {
       for (++i; i < argc; ++i) add_game_arg(argv[i]);
     } else if (arg.starts_with("--")) {
@@ -213,19 +217,20 @@ int main(int argc, char** argv) {
       add_game_arg(arg);
     }
   }
-  run.machine.command_line = command_line;
-  if (!runner_option.empty() && !headless) return UsageError(runner_option + " needs --headless");
-  if (headless || !tob::app::PlayerHostKeepsItsFiles()) {
-    const int status = tob::folders::LocateGameFiles(run.machine, data_given, argv[0], stderr);
-    if (status != 0) return status;
+  cl.run.machine.command_line = command_line;
+  if (!cl.runner_option.empty() && !cl.headless) {
+    return UsageError(cl.runner_option + " needs --headless");
   }
+  return std::nullopt;
+}
 
-  if (headless) return tob::app::RunHeadlessMode(run, date_given, RunProgram);
-
+// The game in the host this build plays in (a window, a browser page), with the trace file
+// when one is asked for.
+int PlayInHost(CommandLine& cl) {
   tob::app::PlayerOptions player;
-  player.fullscreen = fullscreen;
+  player.fullscreen = cl.fullscreen;
   player.picture_folder = tob::folders::PicturesFolder(tob::folders::SystemEnvironment());
-  tob::app::PlayerHost made = tob::app::CreatePlayerHost(player, run.machine);
+  tob::app::PlayerHost made = tob::app::CreatePlayerHost(player, cl.run.machine);
   if (!made.host) {
     std::fprintf(stderr, "toberick: %s\n", made.error.c_str());
     std::fprintf(stderr, "toberick: %s\n", made.hint.c_str());
@@ -233,15 +238,15 @@ int main(int argc, char** argv) {
   }
   // A line at a time, so that a tool watching the file sees each as it happens.
   tob::TraceFile trace_file(/*flush_each_line=*/true);
-  if (!run.trace_file.empty()) {
+  if (!cl.run.trace_file.empty()) {
     std::string error;
-    if (!trace_file.Open(run.trace_file, error)) {
+    if (!trace_file.Open(cl.run.trace_file, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
   }
   try {
-    tob::Machine machine(*made.host, run.machine);
+    tob::Machine machine(*made.host, cl.run.machine);
     if (trace_file.is_open()) {
       machine.trace().SetSink([&trace_file](const std::string& line) { trace_file.Write(line); });
     }
@@ -260,4 +265,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "toberick: %s\n", e.what());
   }
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  if (const std::optional<int> status = ParseCommandLine(argc, argv, cl)) return *status;
+  if (cl.headless || !tob::app::PlayerHostKeepsItsFiles()) {
+    const int status =
+        tob::folders::LocateGameFiles(cl.run.machine, cl.data_given, argv[0], stderr);
+    if (status != 0) return status;
+  }
+  if (cl.headless) return tob::app::RunHeadlessMode(cl.run, cl.date_given, RunProgram);
+  return PlayInHost(cl);
 }
