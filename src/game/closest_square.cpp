@@ -74,120 +74,175 @@ class VisitedList {
 
 enum class Mode { kMeasure, kFind, kCheck };
 
-// The walk over whatever pixel(x, y) reports.
+// Find mode's square of the colour met at count n from (fromX, fromY): the best so far when
+// nearer, and on a tie only while the tie may still move it (a tie may not pull the marker
+// further out on its own side of the goal, and the goal, once best, stays best).
+void KeepBest(WalkMemory& memory, int16_t& distance, int fromX, int fromY, int x, int y, int n) {
+  if (distance > n) {
+    memory.BestX = static_cast<int16_t>(x);
+    memory.BestY = static_cast<int16_t>(y);
+    distance = static_cast<int16_t>(n);
+    memory.TieOpen = 1;
+  } else if (distance == n) {
+    if ((fromX > kGoalX && x > memory.BestX) || (fromX < kGoalX && x < memory.BestX) ||
+        (fromY > kGoalY && y > memory.BestY) || (fromY < kGoalY && y < memory.BestY) ||
+        IsGoal(memory.BestX, memory.BestY)) {
+      memory.TieOpen = 0;
+    }
+    if (memory.TieOpen == 1) {
+      memory.BestX = static_cast<int16_t>(x);
+      memory.BestY = static_cast<int16_t>(y);
+    }
+  }
+}
+
+// The walk over whatever pixel(x, y) reports: levels of a depth-first search, each a square
+// reached and the directions tried from it, and the cells visited.
 template <typename PixelRead>
-WalkEnd Walk(const PixelRead& pixel, WalkMemory& memory, int16_t& distance, int16_t colour,
-             int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY, std::string& message) {
-  const Mode mode = colour <= 8 ? Mode::kMeasure : (toX == 0 ? Mode::kFind : Mode::kCheck);
+class Walker {
+ public:
+  Walker(const PixelRead& pixel, WalkMemory& memory, int16_t& distance, int16_t colour,
+         int16_t fromX, int16_t fromY, Mode mode, std::string& message)
+      : pixel_(pixel),
+        memory_(memory),
+        distance_(distance),
+        message_(message),
+        colour_(colour),
+        from_x_(fromX),
+        from_y_(fromY),
+        mode_(mode),
+        visited_(fromX, fromY) {
+    levels_[1] = {fromX, fromY, 1, 2, 0};
+  }
 
-  std::array<Level, kLevels + 1> levels{};
-  VisitedList visited(fromX, fromY);
-  int dead_ends = 0;
-  levels[1] = {fromX, fromY, 1, 2, 0};
-  int L = 1;
+  WalkEnd Run() {
+    if (!StartIsWalkable()) return WalkEnd::kIsolated;
+    for (long probes = 0; probes < kMaxProbes; ++probes) {
+      if (!Probe()) return end_;
+    }
+    return WalkEnd::kStepLimit;
+  }
 
-  WalkEnd end = WalkEnd::kIsolated;
-  bool walkable = false;
-  for (int d = 1; d <= 4; ++d) walkable |= IsSquare(pixel(fromX + kStepX[d], fromY + kStepY[d]));
+ private:
+  bool StartIsWalkable() const {
+    bool walkable = false;
+    for (int d = 1; d <= 4; ++d)
+      walkable |= IsSquare(pixel_(from_x_ + kStepX[d], from_y_ + kStepY[d]));
+    return walkable;
+  }
 
-  // A find, by mode; true when it ends the walk.
-  auto judge_find = [&](int x, int y, int n) {
-    switch (mode) {
+  bool Stop(WalkEnd end) {
+    end_ = end;
+    return false;
+  }
+
+  // One probe from the deepest level in its current direction; false when the walk ends.
+  bool Probe() {
+    Level& level = levels_[L_];
+    const int d = level.current;
+    const int px = level.x + kStepX[d];
+    const int py = level.y + kStepY[d];
+    const int c = pixel_(px, py);
+    if (!IsSquare(c) || (L_ > 1 && d == ReverseDirection(level.entry))) {
+      level.current = NextDirection(d);  // turn
+    } else if (BeyondBoard(px, py) || visited_.Contains(px, py)) {
+      level.current = NextDirection(d);  // dead end
+      if (L_ == 1 && ++dead_ends_ > kStartDeadEnds) return Stop(WalkEnd::kDeadEnds);
+    } else {
+      Branch(px, py, d);
+      return true;
+    }
+    if (L_ > 1 && level.current == level.entry) return JudgeLevel(level);
+    return true;
+  }
+
+  // A side branch: a new level one step further, recorded before it is explored. The deepest
+  // level is replaced rather than stacked upon.
+  void Branch(int x, int y, int d) {
+    const int next = L_ < kLevels ? L_ + 1 : kLevels;
+    levels_[next] = {x, y, d, NextDirection(d), levels_[next - 1].count + 1};
+    visited_.Add(x, y);
+    L_ = next;
+  }
+
+  // All three other directions of the level tried: its own square is judged. False when that
+  // ends the walk.
+  bool JudgeLevel(Level& level) {
+    const int own = BeyondBoard(level.x, level.y) ? 0 : pixel_(level.x, level.y);
+    if (!IsSquare(own)) {
+      Leave();
+    } else if (own != colour_) {
+      if (!Slide(level)) Leave();
+    } else {
+      if (Found(level.x, level.y, level.count)) return false;
+      Leave();
+    }
+    return true;
+  }
+
+  // Slides the level on straight ahead to try the sides again from there; false when that
+  // leaves the board or slides too far.
+  bool Slide(Level& level) {
+    ++level.count;
+    level.x += kStepX[level.entry];
+    level.y += kStepY[level.entry];
+    level.current = NextDirection(level.entry);
+    if (BeyondBoard(level.x, level.y) || level.count > kSlideLimit) return false;
+    visited_.Add(level.x, level.y);
+    return true;
+  }
+
+  // Back to the level before, which turns to its next direction.
+  void Leave() {
+    --L_;
+    levels_[L_].current = NextDirection(levels_[L_].current);
+  }
+
+  // A square of the colour met at count n; true when, by mode, that ends the walk.
+  bool Found(int x, int y, int n) {
+    switch (mode_) {
       case Mode::kFind:
-        if (distance > n) {
-          memory.BestX = static_cast<int16_t>(x);
-          memory.BestY = static_cast<int16_t>(y);
-          distance = static_cast<int16_t>(n);
-          memory.TieOpen = 1;
-        } else if (distance == n) {
-          // A tie may not pull the marker further out on its own side of the goal, and the
-          // goal, once best, stays best.
-          if ((fromX > kGoalX && x > memory.BestX) || (fromX < kGoalX && x < memory.BestX) ||
-              (fromY > kGoalY && y > memory.BestY) || (fromY < kGoalY && y < memory.BestY) ||
-              IsGoal(memory.BestX, memory.BestY)) {
-            memory.TieOpen = 0;
-          }
-          if (memory.TieOpen == 1) {
-            memory.BestX = static_cast<int16_t>(x);
-            memory.BestY = static_cast<int16_t>(y);
-          }
-        }
+        KeepBest(memory_, distance_, from_x_, from_y_, x, y, n);
         return false;
       case Mode::kCheck:
-        if (distance > n) {
-          message = kNotClosestMessage;
-          end = WalkEnd::kCheckFailed;
+        if (distance_ > n) {
+          message_ = kNotClosestMessage;
+          end_ = WalkEnd::kCheckFailed;
           return true;
         }
         return false;
       case Mode::kMeasure:
-        distance = static_cast<int16_t>(n);
-        if (distance < 8) {
-          end = WalkEnd::kMeasured;
+        distance_ = static_cast<int16_t>(n);
+        if (distance_ < 8) {
+          end_ = WalkEnd::kMeasured;
           return true;
         }
         return false;
     }
     return false;
-  };
-
-  // The walk leaves this loop by its breaks; walkable only keeps an isolated start out of it.
-  for (long probes = 0; walkable; ++probes) {  // NOLINT(bugprone-infinite-loop)
-    if (probes >= kMaxProbes) {
-      end = WalkEnd::kStepLimit;
-      break;
-    }
-    Level& level = levels[L];
-    const int d = level.current;
-    const int px = level.x + kStepX[d];
-    const int py = level.y + kStepY[d];
-    const int c = pixel(px, py);
-    if (!IsSquare(c) || (L > 1 && d == ReverseDirection(level.entry))) {
-      level.current = NextDirection(d);  // turn
-    } else if (BeyondBoard(px, py) || visited.Contains(px, py)) {
-      level.current = NextDirection(d);  // dead end
-      if (L == 1 && ++dead_ends > kStartDeadEnds) {
-        end = WalkEnd::kDeadEnds;
-        break;
-      }
-    } else {
-      // A side branch: a new level one step further, recorded before it is explored. The
-      // deepest level is replaced rather than stacked upon.
-      const int next = L < kLevels ? L + 1 : kLevels;
-      levels[next] = {px, py, d, NextDirection(d), levels[next - 1].count + 1};
-      visited.Add(px, py);
-      L = next;
-      continue;
-    }
-
-    // All three other directions tried: judge the level's own square.
-    bool finished = false;
-    if (L > 1 && level.current == level.entry) {
-      const int own = BeyondBoard(level.x, level.y) ? 0 : pixel(level.x, level.y);
-      if (!IsSquare(own)) {
-        finished = true;
-      } else if (own != colour) {
-        // Slide on straight ahead and try the sides again from there.
-        ++level.count;
-        level.x += kStepX[level.entry];
-        level.y += kStepY[level.entry];
-        level.current = NextDirection(level.entry);
-        if (BeyondBoard(level.x, level.y) || level.count > kSlideLimit) {
-          finished = true;
-        } else {
-          visited.Add(level.x, level.y);
-        }
-      } else {
-        if (judge_find(level.x, level.y, level.count)) break;
-        finished = true;
-      }
-    }
-    if (finished) {
-      --L;
-      levels[L].current = NextDirection(levels[L].current);
-    }
   }
 
+  const PixelRead& pixel_;
+  WalkMemory& memory_;
+  int16_t& distance_;
+  std::string& message_;
+  const int16_t colour_;
+  const int from_x_, from_y_;
+  const Mode mode_;
+  std::array<Level, kLevels + 1> levels_{};
+  int L_ = 1;  // the deepest level
+  VisitedList visited_;
+  int dead_ends_ = 0;
+  WalkEnd end_ = WalkEnd::kIsolated;
+};
+
+// The walk in the mode its arguments give (see closest_square.h), and what it leaves behind.
+template <typename PixelRead>
+WalkEnd Walk(const PixelRead& pixel, WalkMemory& memory, int16_t& distance, int16_t colour,
+             int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY, std::string& message) {
+  const Mode mode = colour <= 8 ? Mode::kMeasure : (toX == 0 ? Mode::kFind : Mode::kCheck);
+  const WalkEnd end =
+      Walker<PixelRead>(pixel, memory, distance, colour, fromX, fromY, mode, message).Run();
   if (toX == 0) {
     toX = memory.BestX;
     toY = memory.BestY;
