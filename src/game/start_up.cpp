@@ -99,32 +99,38 @@ void ReadMusicFile(Game& game) {
   }
 }
 
-void StartUp(Game& game) {
-  Machine& machine = game.machine;
-  Screen& screen = machine.screen();
-  GameState& s = game.state;
-  modules::SharedSettings& shared = game.util.shared;
+namespace {
 
+// The text screen, the start-up palette, the sound setting and the random numbers.
+void PrepareMachine(Game& game) {
+  Machine& machine = game.machine;
+  modules::SharedSettings& shared = game.util.shared;
   shared.ScreenCols = 80;
   shared.ScreenRows = 25;
   shared.Message.clear();
   game.mouse.MousePresent = 0;
 
   game.util.SelectPalette(shared.Palette);
-  s.SoundLevel = CommandLineSaysQuiet(machine.command_line()) ? 0.0f : 2.0f;
+  game.state.SoundLevel = CommandLineSaysQuiet(machine.command_line()) ? 0.0f : 2.0f;
   machine.random().Seed(static_cast<uint32_t>(RoundHalfEven(machine.clock().TimeOfDay()) % 1000));
+}
 
-  ReadMusicFile(game);
-  screen.Clear();
-
+// The start-up music, played a phrase at a time by the periodic event from now on.
+void StartMusic(Game& game) {
+  GameState& s = game.state;
   s.MusicTempo = 300;
   s.MusicPrefix = "MBT200";
   MusicTick(game);
-  machine.SetPeriodicHandler(5, [&game] { MusicTick(game); });
-  machine.EnablePeriodic(true);
+  game.machine.SetPeriodicHandler(5, [&game] { MusicTick(game); });
+  game.machine.EnablePeriodic(true);
+}
 
+// The title line, the mouse, and the state every run starts from.
+void PrepareGame(Game& game) {
+  GameState& s = game.state;
+  modules::SharedSettings& shared = game.util.shared;
   s.Title = std::string(kVersionLine) + "  " + std::string(kNotice);
-  machine.ServePeriodic();
+  game.machine.ServePeriodic();
   game.mouse.MouseInit(game.mouse.MousePresent);
 
   s.SurpriseCode = 0;
@@ -137,13 +143,18 @@ void StartUp(Game& game) {
   shared.SchemeFg[7] = 14, shared.SchemeBg[7] = 0;
   shared.SchemeFg[8] = 13, shared.SchemeBg[8] = 0;
   shared.SchemeFg[10] = 15, shared.SchemeBg[10] = 0;
+}
 
+// The graphics screen with the game's palette; a display without it ends the program.
+void EnterGraphicsMode(Game& game) {
+  GameState& s = game.state;
+  modules::SharedSettings& shared = game.util.shared;
   game.util.PaceWait(0);  // the title phase starts here
   std::copy(kGamePalette.begin(), kGamePalette.end(), shared.Palette.begin());
 
   s.FileError = 0;
   try {
-    screen.SetGraphicsMode(0, 0);
+    game.machine.screen().SetGraphicsMode(0, 0);
     LoadPaletteRegisters(game);
   } catch (const MachineError& error) {
     SoftFileError(game, error.code());
@@ -152,16 +163,18 @@ void StartUp(Game& game) {
     shared.Message = "< Current screen mode not supported! >";
     ShutDown(game);
   }
-  machine.ServePeriodic();
+  game.machine.ServePeriodic();
+}
 
-  ShowAt(game, 10, 5, 13, "  " + s.Title + "  ");
-
+// Opens the drawing file and reads the title screen's entries; a failure ends the program.
+// The file stays open in drawing_file for the rest of its entries.
+void ReadTitleEntries(Game& game, std::optional<FieldReader>& drawing_file) {
+  GameState& s = game.state;
   s.FileError = 0;
   s.FileName = "TOBERICK.DWG";
-  std::optional<FieldReader> drawing_file;
   int failure = 0;
   try {
-    drawing_file.emplace(machine.files(), s.FileName);
+    drawing_file.emplace(game.machine.files(), s.FileName);
     ReadTitleDrawings(game, *drawing_file);
   } catch (const MachineError& error) {
     failure = error.code();
@@ -170,8 +183,13 @@ void StartUp(Game& game) {
     drawing_file.reset();  // closes the file
     FatalFileError(game, failure);
   }
+}
 
-  // The clean board goes to page 1, where every game start and surprise window restore from.
+// The clean board on page 1, where every game start and surprise window restore from, and the
+// title screen over it on page 0.
+void DrawTitleScreen(Game& game) {
+  Screen& screen = game.machine.screen();
+  GameState& s = game.state;
   screen.SetGraphicsMode(1, 0);
   LoadPaletteRegisters(game);
   int16_t scratch = 0;
@@ -187,8 +205,12 @@ void StartUp(Game& game) {
     ShowAt(game, 24, 68, 10, "Mouse Active!");
     game.mouse.MouseSetRange(3, 4, 303, 517);
   }
-  machine.ServePeriodic();
+  game.machine.ServePeriodic();
+}
 
+// The rest of the drawing file while the title shows; a failure ends the program.
+void ReadSurpriseEntries(Game& game, std::optional<FieldReader>& drawing_file) {
+  int failure = 0;
   try {
     ReadSurpriseDrawings(game, *drawing_file);
     drawing_file->Close();
@@ -197,13 +219,29 @@ void StartUp(Game& game) {
   }
   drawing_file.reset();
   if (failure != 0) FatalFileError(game, failure);
-  machine.ServePeriodic();
+  game.machine.ServePeriodic();
+}
+
+}  // namespace
+
+void StartUp(Game& game) {
+  PrepareMachine(game);
+  ReadMusicFile(game);
+  game.machine.screen().Clear();
+  StartMusic(game);
+  PrepareGame(game);
+  EnterGraphicsMode(game);
+
+  ShowAt(game, 10, 5, 13, "  " + game.state.Title + "  ");
+  std::optional<FieldReader> drawing_file;
+  ReadTitleEntries(game, drawing_file);
+  DrawTitleScreen(game);
+  ReadSurpriseEntries(game, drawing_file);
 
   LoadGameFonts(game);
-  machine.ServePeriodic();
-
+  game.machine.ServePeriodic();
   game.util.PaceWait(6);  // the title stays at least 6 seconds
-  artplot::WaitSeconds(machine, 2);
+  artplot::WaitSeconds(game.machine, 2);
 }
 
 }  // namespace tob::game
