@@ -1,9 +1,12 @@
 #pragma once
 // The PC the game runs on. The game and its libraries talk only to this object; a Host (the
-// SDL2 window or the headless runner) supplies time, input, picture and sound.
+// SDL2 window of platform/sdl, the browser page of platform/web, the headless runner of
+// platform/headless, or a test's own) supplies time, input, picture and sound.
 //
-// The one rule for every layer above: a loop that waits for the clock, a key or a click calls
-// machine.Idle() once per pass. The window backend sleeps there; the headless backend advances
+// The game owns the loop: there is no event loop elsewhere. The one rule for every layer above:
+// a loop that waits for the clock, a key or a click calls machine.Idle() once per pass, and the
+// host does its work there. The window and the page sleep until something can change (input,
+// the next tick, the end of a sound) and take the events that came; the headless host advances
 // its virtual clock by one tick and feeds its script, so waiting costs no real time.
 #include <cstdint>
 #include <filesystem>
