@@ -3,6 +3,9 @@
 // (the 640 x 350 page is shown at 4:3, so a page pixel is 480/350 times as tall as wide), on a
 // transparent ground.
 //   toberick-icons TOBERICK.DWG OUT_DIR SIZE...   writes OUT_DIR/SIZExSIZE/apps/toberick.png
+//   toberick-icons --maskable TOBERICK.DWG OUT_DIR SIZE...   the same, as toberick-maskable.png:
+//     the crown in the middle 60 %, on the window's opaque black, where a launcher's round or
+//     squircle mask (at most the middle 80 % is promised to show) never cuts it
 #include <png.h>
 
 #include <cerrno>
@@ -107,11 +110,36 @@ bool WriteRgbaPng(const std::filesystem::path& path, const std::vector<uint32_t>
   return true;
 }
 
+// The icon of size x size with the crown scaled into its middle, on opaque black.
+std::vector<uint32_t> Maskable(const std::vector<uint32_t>& page, int size) {
+  const int inner = size * 3 / 5;
+  const int at = (size - inner) / 2;
+  const std::vector<uint32_t> crown = Scale(page, inner);
+  std::vector<uint32_t> out(static_cast<std::size_t>(size) * size, 0xFF000000u | kGround);
+  for (int y = 0; y < inner; ++y) {
+    for (int x = 0; x < inner; ++x) {
+      const uint32_t p = crown[static_cast<std::size_t>(y) * inner + x];
+      const uint32_t alpha = p >> 24;
+      uint32_t over = 0xFF000000u;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        over |= ((((p >> shift) & 0xFF) * alpha + 127) / 255) << shift;
+      }
+      out[static_cast<std::size_t>(y + at) * size + x + at] = over;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool maskable = argc > 1 && std::string(argv[1]) == "--maskable";
+  if (maskable) {
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: toberick-icons TOBERICK.DWG OUT_DIR SIZE...\n");
+    std::fprintf(stderr, "usage: toberick-icons [--maskable] TOBERICK.DWG OUT_DIR SIZE...\n");
     return 2;
   }
   const std::filesystem::path dwg = argv[1];
@@ -157,7 +185,9 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::string error;
-    if (ec || !WriteRgbaPng(folder / "toberick.png", Scale(page, size), size, error)) {
+    const char* name = maskable ? "toberick-maskable.png" : "toberick.png";
+    if (ec || !WriteRgbaPng(folder / name, maskable ? Maskable(page, size) : Scale(page, size),
+                            size, error)) {
       std::fprintf(stderr, "toberick-icons: %s: %s\n", folder.c_str(),
                    ec ? ec.message().c_str() : error.c_str());
       return 1;

@@ -17,8 +17,8 @@ enum class Event : int {
   kPointer = 4,     // x, y in device pixels of the page's viewport
   kButtons = 5,     // the buttons held: bit 0 left, bit 1 right, bit 2 middle
   kResize = 6,      // the page changed size, or was shown again
-  kScreenshot = 7,  // the player asked for a picture of the screen
   kChoose = 8,      // a choice of the strip: its place in the list, the list's number
+  kHidden = 9,      // 1: the tab was hidden, 0: shown again
 };
 
 // The page's modifier bits.

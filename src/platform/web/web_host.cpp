@@ -46,7 +46,6 @@ EM_JS(double, tob_clock_speed, (), { return Module.tob.speed || 1; });
 EM_JS(void, tob_audio_play, (const float* samples, int n, double start, double now),
       { Module.tob.audioPlay(samples, n, start, now); });
 EM_JS(void, tob_save_scores, (const char* path), { Module.tob.saveScores(UTF8ToString(path)); });
-EM_JS(void, tob_screenshot, (const void* rgba), { Module.tob.screenshot(rgba); });
 // What the game waits for, as the strip's choices (see ChoicesJson); what to say aloud; whether
 // read-aloud is on. The page may be older than the program, so each is used only if it is there.
 EM_JS(void, tob_choices, (const char* json),
@@ -104,13 +103,10 @@ class WebHost final : public Host {
     tone_end_ = std::max(tone_end_, tone.start + tone.sound_seconds + tone.silent_seconds);
   }
 
-  // The shown page as RGB, for the page's test hook and screenshots.
-  const uint32_t* ShownRgb(Machine& machine, bool with_pointer) {
+  // The shown page as RGB, for the page's test hook.
+  const uint32_t* ShownRgb(Machine& machine) {
     test_rgb_.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     machine.screen().RenderRgb(test_rgb_.data(), false);
-    if (with_pointer && machine.mouse().pointer_visible()) {
-      DrawPointerArrow(test_rgb_.data(), machine.mouse().x(), machine.mouse().y());
-    }
     return test_rgb_.data();
   }
   Machine* machine() const { return machine_; }
@@ -118,14 +114,13 @@ class WebHost final : public Host {
  private:
   void TakeEvents(Machine& machine);
   bool HostKey(present::HostKey key, int bits, Machine& machine);
-  void PauseWithHelp(Machine& machine);
+  void Pause(Machine& machine, bool with_help);
   present::PictureExtras Extras(Machine& machine);
   bool PictureChanged(Machine& machine, const std::vector<OverlayMark>& marks);
   void Present(Machine& machine, std::vector<OverlayMark> marks);
   void Send(const present::Region& region);
   void PumpAudio();
   void KeepScores(Machine& machine);
-  void SaveScreenshot(Machine& machine);
   void OfferChoices(Machine& machine);
   void ReadAloud(Machine& machine);
 
@@ -157,6 +152,7 @@ class WebHost final : public Host {
   host::SpeechPlanner speech_;
   bool read_aloud_told_ = false;
   bool pause_requested_ = false;
+  bool hidden_ = false;  // the tab is hidden: the game is paused until it is shown
   bool paused_ = false;
   bool pause_ended_ = false;
   double pause_began_ = 0;
@@ -231,8 +227,8 @@ void WebHost::TakeEvents(Machine& machine) {
         case web::Event::kResize:
           must_present_ = true;
           break;
-        case web::Event::kScreenshot:
-          SaveScreenshot(machine);
+        case web::Event::kHidden:
+          hidden_ = e[1] != 0;
           break;
         case web::Event::kChoose: {
           // Only a choice of the list the game offers now, and only its own key.
@@ -347,23 +343,30 @@ bool WebHost::HostKey(present::HostKey key, int bits, Machine& machine) {
   return false;
 }
 
-// The help card, with the game and its clock held until any key or click.
-void WebHost::PauseWithHelp(Machine& machine) {
+// The game and its clock held: with the help card until any key or click (F1), or, for a
+// hidden tab, until the tab is shown again. Held, the program makes no sound and the
+// computer's turn stands still; a tab hidden while the card shows keeps the card.
+void WebHost::Pause(Machine& machine, bool with_help) {
   pause_requested_ = false;
   pause_began_ = emscripten_get_now() / 1000.0;
   paused_ = true;
   pause_ended_ = false;
-  // A notice still showing would lie over the card, its time standing still with the clock.
-  machine.overlay().ClearLayer(OverlayLayer::kNotice);
-  machine.overlay().SetLayer(OverlayLayer::kCard, present::HelpCard(present::CardHost::kPage));
+  if (with_help) {
+    // A notice still showing would lie over the card, its time standing still with the clock.
+    machine.overlay().ClearLayer(OverlayLayer::kNotice);
+    machine.overlay().SetLayer(OverlayLayer::kCard, present::HelpCard(present::CardHost::kPage));
+  }
   must_present_ = true;
-  while (!pause_ended_) {
-    std::vector<OverlayMark> marks = ShownMarks(machine.screen(), machine.overlay(), Now());
-    if (PictureChanged(machine, marks)) Present(machine, std::move(marks));
-    tob_wait(1000, 0);
+  while (with_help ? !pause_ended_ : hidden_) {
+    if (!hidden_) {
+      std::vector<OverlayMark> marks = ShownMarks(machine.screen(), machine.overlay(), Now());
+      if (PictureChanged(machine, marks)) Present(machine, std::move(marks));
+    }
+    // A hidden tab sleeps until it is shown; the page's event wakes it.
+    tob_wait(hidden_ ? 3600 * 1000 : 1000, 0);
     TakeEvents(machine);
   }
-  machine.overlay().ClearLayer(OverlayLayer::kCard);
+  if (with_help) machine.overlay().ClearLayer(OverlayLayer::kCard);
   paused_seconds_ += emscripten_get_now() / 1000.0 - pause_began_;
   paused_ = false;
   must_present_ = true;
@@ -400,13 +403,6 @@ void WebHost::KeepScores(Machine& machine) {
   if (same) return;
   scores_stat_ = now;
   if (!first_look && now.st_ino != 0) tob_save_scores(path.c_str());
-}
-
-void WebHost::SaveScreenshot(Machine& machine) {
-  const uint32_t* rgb = ShownRgb(machine, true);
-  std::vector<uint32_t> rgba(rgb, rgb + static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-  for (uint32_t& p : rgba) p = ToRgba(p);
-  tob_screenshot(rgba.data());
 }
 
 namespace {
@@ -471,7 +467,8 @@ void WebHost::ReadAloud(Machine& machine) {
 void WebHost::Idle(Machine& machine) {
   machine_ = &machine;
   TakeEvents(machine);
-  if (pause_requested_) PauseWithHelp(machine);
+  if (pause_requested_) Pause(machine, true);
+  if (hidden_) Pause(machine, false);
 
   // A quick click can be pressed and released between two looks of the program at the mouse;
   // the press is held until the program has read the buttons once after it.
@@ -522,7 +519,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const uint32_t* tob_test_shown_rgb() {
   if (!tob::g_host || !tob::g_host->machine()) return nullptr;
-  return tob::g_host->ShownRgb(*tob::g_host->machine(), false);
+  return tob::g_host->ShownRgb(*tob::g_host->machine());
 }
 
 // What the game waits for, as the headless trace has it.
@@ -532,6 +529,9 @@ EMSCRIPTEN_KEEPALIVE const char* tob_test_awaiting() {
   line = tob::AwaitingLine(tob::g_host->machine()->awaiting());
   return line.c_str();
 }
+
+// The game's clock (seconds), which stands still while the game is paused.
+EMSCRIPTEN_KEEPALIVE double tob_test_clock() { return tob::g_host ? tob::g_host->Now() : -1; }
 
 EMSCRIPTEN_KEEPALIVE const char* tob_test_row_text(int row) {
   static std::string text;

@@ -10,6 +10,7 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -23,6 +24,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 SITE = os.environ.get("TOBERICK_SITE", "build-web/site")
+# When set, the touch tests save what a phone and a tablet show there.
+PICTURES = os.environ.get("TOBERICK_PICTURES")
 BINARY = os.environ.get("TOBERICK_BINARY", "build/toberick")
 DRIVER = os.environ.get("CHROMEDRIVER", "/usr/bin/chromedriver")
 TITLE = "TOBERICK  Version 1.7"
@@ -30,7 +33,8 @@ TITLE = "TOBERICK  Version 1.7"
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
 
     def log_message(self, *args):
         pass
@@ -113,14 +117,55 @@ class Browser:
                         if e["level"] == "SEVERE"]
         return self.errors
 
-    def open(self, url, sound=True):
+    def open(self, url, sound=True, press=None):
         self.driver.get(url)
         if not sound:
             self.driver.find_element(By.ID, "sound").click()
         pressed = time.time()
-        self.driver.find_element(By.ID, "play").click()
+        (press or self.driver.find_element(By.ID, "play").click)()
         self.wait_row(25, TITLE, 20)
         self.time_to_title = time.time() - pressed
+
+    def cdp(self, command, params=None):
+        return self.driver.execute_cdp_cmd(command, params or {})
+
+    def as_touch_device(self, width, height, ratio):
+        """From here on the page is on a touch screen of width x height CSS pixels."""
+        self.cdp("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": True})
+        self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def rect(self, selector):
+        return self.js("const e = document.querySelector(arguments[0]);"
+                       "return e ? e.getBoundingClientRect().toJSON() : null;", selector)
+
+    def tap(self, selector):
+        """A finger's tap on the middle of the element."""
+        r = self.rect(selector)
+        assert r and r["width"] > 0, "%s is not shown" % selector
+        point = {"x": r["left"] + r["width"] / 2, "y": r["top"] + r["height"] / 2}
+        self.cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+        time.sleep(0.05)
+        self.cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        time.sleep(0.05)
+
+    def picture(self, path):
+        """Saves what the page shows, as a PNG."""
+        import base64
+        shot = self.cdp("Page.captureScreenshot", {"format": "png"})
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+
+    def clock(self):
+        return self.js("return Module._tob_test_clock()")
+
+    def set_hidden(self, hidden):
+        """The page is told that its tab was hidden or shown, as a browser tells it."""
+        self.js("Object.defineProperty(document, 'hidden', {configurable: true,"
+                "  get: () => arguments[0]});"
+                "Object.defineProperty(document, 'visibilityState', {configurable: true,"
+                "  get: () => arguments[0] ? 'hidden' : 'visible'});"
+                "document.dispatchEvent(new Event('visibilitychange'));", hidden)
 
     def row(self, row):
         return self.js("return window.Module && Module.calledRun ? "
@@ -181,7 +226,9 @@ class Browser:
         return self.js("return Object.assign({}, toberickPage.stats)")
 
 
-class PageTest(unittest.TestCase):
+class PageCase(unittest.TestCase):
+    """A fresh browser for each test, on a server of the site; no console error allowed."""
+
     @classmethod
     def setUpClass(cls):
         cls.server, cls.url = serve(SITE)
@@ -202,6 +249,9 @@ class PageTest(unittest.TestCase):
             self.browser.quit()
             shutil.rmtree(self.profile, ignore_errors=True)
 
+
+
+class PageTest(PageCase):
     def wait_for_anns_turn(self):
         """Waits for Ann's next turn; a move that lands on a hidden surprise shows its window
         first (which square the spin asks for depends on the clock), so it is closed."""
@@ -332,35 +382,6 @@ class PageTest(unittest.TestCase):
         self.assertGreater(b.stats()["blits"], sent, "the resize redrew nothing")
         self.assertEqual(differ, 0, "the updated canvas differs from a whole redraw")
 
-    def test_touch_and_the_key_strip_play_a_turn(self):
-        b = self.browser
-        b.open(self.url)
-
-        def strip(*keys):
-            for k in keys:
-                if k == Keys.ENTER:
-                    b.driver.find_element(By.CSS_SELECTOR, '#keys [data-key="Enter"]').click()
-                elif k in ("y", "n"):
-                    b.driver.find_element(By.CSS_SELECTOR, '#keys [data-key="%s"]' % k).click()
-                else:  # what the soft keyboard types into the page's hidden field
-                    b.js("const t = document.getElementById('typing');"
-                         "t.dispatchEvent(new InputEvent('input',"
-                         "  {data: arguments[0], inputType: 'insertText'}));", k)
-                time.sleep(0.05)
-
-        b.js("document.body.classList.add('touch')")  # as on a tablet
-        self.setup_one_player(strip)
-        b.touch([(320, 175)])  # a tap spins
-        b.wait_row(24, "Move marker to nearest matching color and press <SPACE>.")
-        square = b.hint()
-        self.assertIsNotNone(square)
-        b.touch([square], hold=0.8)  # a long press moves
-        self.wait_for_anns_turn()
-        b.touch([(320, 175)])
-        b.wait_row(24, "Move marker to nearest matching color and press <SPACE>.")
-        b.touch([(300, 175), (340, 175)])  # two fingers: both buttons, the game's Esc
-        b.wait_row(5, "Thanks for playing")
-
     def test_tones_go_to_web_audio_only_with_sound_on(self):
         for sound in (True, False):
             with self.subTest(sound=sound):
@@ -457,6 +478,14 @@ class WholeGameTest(unittest.TestCase):
             shutil.rmtree(profile, ignore_errors=True)
 
 
+def _each_test(suite):
+    for t in suite:
+        if isinstance(t, unittest.TestSuite):
+            yield from _each_test(t)
+        else:
+            yield t
+
+
 class BadSiteTest(unittest.TestCase):
     """A site whose drawing file is missing: the game's own message shows in the page."""
 
@@ -486,8 +515,14 @@ class BadSiteTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    result = unittest.main(verbosity=2, exit=False).result
-    failed = len(result.failures) + len(result.errors)
+    # Every *_test.py of this folder, this one included.
+    here = os.path.dirname(os.path.abspath(__file__))
+    suite = unittest.defaultTestLoader.discover(here, pattern="*_test.py", top_level_dir=here)
+    if len(sys.argv) > 1:  # only the tests whose names hold one of the words given
+        suite = unittest.TestSuite(t for t in _each_test(suite)
+                                   if any(w in t.id() for w in sys.argv[1:]))
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    failed = len({t.id().split(" ")[0] for t, _ in result.failures + result.errors})
     skipped = len(result.skipped)
     print("web: %d passed, %d failed, %d skipped" % (result.testsRun - failed - skipped, failed,
                                                      skipped))

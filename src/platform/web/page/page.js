@@ -1,7 +1,8 @@
 // The page around the game: the Play button, the canvas, the keys, the mouse and touch, Web
-// Audio, the browser's storage for the score table, full screen and screenshots. The program
-// (toberick.js) reaches all of it through Module.tob; the numbers of its events are those of
-// src/platform/web/web_events.h and src/platform/present/bios_keys.h.
+// Audio, the score table (scores.js), full screen, screenshots and the words for a parent when
+// something is wrong. The program (toberick.js) reaches all of it through Module.tob; the
+// numbers of its events are those of src/platform/web/web_events.h and
+// src/platform/present/bios_keys.h.
 'use strict';
 
 (function () {
@@ -10,10 +11,12 @@
   const FOLDER = '/data';
 
   const EV_KEY = 1, EV_TEXT = 2, EV_SHIFT = 3, EV_POINTER = 4, EV_BUTTONS = 5, EV_RESIZE = 6,
-    EV_SCREENSHOT = 7;
+    EV_HIDDEN = 9;
   const M_LSHIFT = 1, M_RSHIFT = 2, M_CTRL = 4, M_LALT = 8, M_RALT = 16, M_NUM = 32, M_CAPS = 64,
     M_SCROLL = 128;
   const LONG_PRESS_MS = 500;
+  // Fingers that move further than this (CSS pixels) are a pinch or a drag, not a tap.
+  const TAP_SLOP = 12;
 
   // KeyboardEvent.code to the host keys of bios_keys.h, by their position in that list.
   const HOST_KEYS = {
@@ -36,14 +39,32 @@
   let running = false;
   let leftAlt = false, rightAlt = false, lastBits = -1;
   const stats = { tonesScheduled: 0, samplesScheduled: 0, audibleBlocks: 0, blits: 0,
-    blitPixels: 0, scoresSaved: 0, screenshots: 0, waits: 0 };
+    blitPixels: 0, scoresSaved: 0, screenshots: 0, waits: 0, stripPresses: 0, hiddenPauses: 0 };
 
   function say(text) { message.textContent = text; }
+  // A button that reloads the page, after a sentence that says what went wrong.
+  function tryAgainButton(label) {
+    const again = document.createElement('button');
+    again.type = 'button';
+    again.className = 'again';
+    again.textContent = label || 'Try again';
+    again.addEventListener('click', () => location.reload());
+    return again;
+  }
+  function problem(text) {
+    startBox.style.display = '';
+    canvas.style.display = 'none';
+    say(text + ' ');
+    message.appendChild(tryAgainButton());
+  }
   let noticeShown = {};
-  function noticeOnce(key, text) {
+  function noticeOnce(key, text, button) {
     if (noticeShown[key]) return;
     noticeShown[key] = true;
     notice.textContent = text;
+    if (button) {
+      notice.append(' ', button);
+    }
   }
 
   function push(type, a, b, c, d) {
@@ -54,68 +75,36 @@
 
   // ---- What the browser can do -----------------------------------------------------------------
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    say('This browser cannot run WebAssembly, which the game needs. ' +
-        'Please open the page in a current browser.');
+    problem('This browser is too old for the game (it cannot run WebAssembly): ' +
+            'please open the page in a current browser.');
     return;
   }
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextClass) say('This browser has no Web Audio: the game will play without sound.');
 
   // ---- The score table in the browser's storage ------------------------------------------------
-  const storage = {
-    db: null,
-    refused: false,
-    open() {
-      return new Promise((resolve) => {
-        let request;
-        try {
-          request = indexedDB.open('toberick', 1);
-        } catch (e) {
-          resolve(null);
-          return;
-        }
-        request.onupgradeneeded = () => request.result.createObjectStore('files');
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => resolve(null);
-        request.onblocked = () => resolve(null);
-      }).then((db) => {
-        this.db = db;
-        if (!db) this.refuse();
-        return db;
-      });
-    },
-    refuse() {
-      this.refused = true;
-      noticeOnce('storage', 'This browser does not let the page keep the top ten: ' +
-                 'scores will not be kept after the page closes.');
-    },
-    read(name) {
-      if (!this.db) return Promise.resolve(null);
-      return new Promise((resolve) => {
-        try {
-          const request = this.db.transaction('files').objectStore('files').get(name);
-          request.onsuccess = () => resolve(request.result || null);
-          request.onerror = () => resolve(null);
-        } catch (e) {
-          resolve(null);
-        }
-      });
-    },
-    write(name, bytes) {
-      if (!this.db) {
-        this.refuse();
-        return;
+  const storage = new toberickScores.ScoreStore(SCORES, () => {
+    const retry = document.createElement('button');
+    retry.type = 'button';
+    retry.textContent = 'Try again';
+    retry.addEventListener('click', () => {
+      noticeShown.storage = false;
+      notice.textContent = '';
+      storage.open().then((db) => { if (db) keepScores(); });
+    });
+    noticeOnce('storage', 'This browser does not let the page keep the top ten, so scores ' +
+               'will be lost when the page closes.', retry);
+  });
+  // A private window keeps storage only until it closes; Chromium gives it a small quota.
+  function noticePrivateWindow() {
+    if (!navigator.storage || !navigator.storage.estimate) return;
+    navigator.storage.estimate().then((e) => {
+      if (e && e.quota && e.quota < 200 * 1024 * 1024) {
+        noticeOnce('private', 'This looks like a private window: the top ten will be ' +
+                   'forgotten when it closes.');
       }
-      try {
-        const tx = this.db.transaction('files', 'readwrite');
-        tx.objectStore('files').put(bytes, name);
-        tx.oncomplete = () => { stats.scoresSaved++; };
-        tx.onerror = tx.onabort = () => this.refuse();
-      } catch (e) {
-        this.refuse();
-      }
-    },
-  };
+    }).catch(() => {});
+  }
 
   // ---- Sound -------------------------------------------------------------------------------------
   const audio = {
@@ -160,7 +149,7 @@
     sleeper: 0,
     keepAwakeUntil(end) {
       const ctx = this.ctx;
-      if (ctx.state === 'suspended') ctx.resume();
+      if (ctx.state === 'suspended' && !this.held) ctx.resume();
       this.until = Math.max(this.until, end);
       clearTimeout(this.sleeper);
       this.sleeper = setTimeout(() => this.sleepIfQuiet(), 1000);
@@ -172,6 +161,16 @@
       } else {
         this.sleeper = setTimeout(() => this.sleepIfQuiet(), 500);
       }
+    },
+    // A hidden tab holds its sound: what was scheduled waits, and plays on when shown.
+    held: false,
+    pause() {
+      this.held = true;
+      if (this.ctx) this.ctx.suspend();
+    },
+    resume() {
+      this.held = false;
+      if (this.ctx && this.ctx.currentTime < this.until) this.ctx.resume();
     },
     level: 1,
     applyGain() {
@@ -192,10 +191,12 @@
   const screen2d = canvas.getContext('2d', { alpha: false, desynchronized: true });
   let canvasRect = { x: -1, y: -1, w: 0, h: 0 };
 
+  // The stage's whole device pixels: rounded up, the picture would reach under the keys.
   function viewportPixels() {
     const dpr = window.devicePixelRatio || 1;
-    return [Math.max(1, Math.round(stage.clientWidth * dpr)),
-            Math.max(1, Math.round(stage.clientHeight * dpr))];
+    const r = stage.getBoundingClientRect();
+    return [Math.max(1, Math.floor(r.width * dpr + 0.01)),
+            Math.max(1, Math.floor(r.height * dpr + 0.01))];
   }
 
   // The canvas lies at x, y of the page's viewport, w x h device pixels; ptr holds the dw x dh
@@ -217,12 +218,10 @@
     stats.blitPixels += dw * dh;
   }
 
-  function screenshot(ptr) {
-    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, 640 * 350 * 4).slice();
-    const c = document.createElement('canvas');
-    c.width = 640;
-    c.height = 350;
-    c.getContext('2d').putImageData(new ImageData(pixels, 640, 350), 0, 0);
+  // The picture as it is seen, overlay and all: the canvas is the screen at 4:3.
+  function screenshot() {
+    if (canvas.style.display === 'none') return;
+    const c = canvas;
     const t = new Date();
     const two = (v) => String(v).padStart(2, '0');
     const name = 'toberick-' + t.getFullYear() + two(t.getMonth() + 1) + two(t.getDate()) + '-' +
@@ -237,6 +236,7 @@
       a.remove();
       setTimeout(() => URL.revokeObjectURL(a.href), 10000);
       stats.screenshots++;
+      stats.screenshotSize = [c.width, c.height];
     }, 'image/png');
   }
 
@@ -264,10 +264,18 @@
       }
     });
   }
-  document.addEventListener('visibilitychange', () => {
-    if (!document.hidden) push(EV_RESIZE);
-    else if (wake) wake();  // let the program go back to sleep on the hidden tab's terms
-  });
+  // A hidden tab pauses the game as F1 does (its clock, its sound, the computer's turn) and
+  // goes on when it is shown again.
+  function visibilityChanged() {
+    push(EV_HIDDEN, document.hidden ? 1 : 0);
+    if (document.hidden) {
+      audio.pause();
+    } else {
+      audio.resume();
+      push(EV_RESIZE);
+    }
+  }
+  document.addEventListener('visibilitychange', visibilityChanged);
   window.addEventListener('resize', () => push(EV_RESIZE));
   if (window.screen && window.screen.orientation) {
     window.screen.orientation.addEventListener('change', () => push(EV_RESIZE));
@@ -288,12 +296,32 @@
     return bits;
   }
 
-  function symbolOf(e) {
-    if (/^Key[A-Z]$/.test(e.code)) {
-      return /^[a-zA-Z]$/.test(e.key) ? e.key.toLowerCase() : e.code.slice(3).toLowerCase();
+  // A soft keyboard (and some others) leaves code empty: the key's name says which it is.
+  function codeOf(e) {
+    if (e.code && e.code !== 'Unidentified') return e.code;
+    if (HOST_KEYS[e.key] || e.key === 'F12') return e.key;
+    return '';
+  }
+
+  function symbolOf(e, code) {
+    if (!code && /^[a-zA-Z0-9]$/.test(e.key)) return e.key.toLowerCase();
+    if (/^Key[A-Z]$/.test(code)) {
+      return /^[a-zA-Z]$/.test(e.key) ? e.key.toLowerCase() : code.slice(3).toLowerCase();
     }
-    if (/^Digit[0-9]$/.test(e.code)) return e.code.slice(5);
-    return SYMBOLS[e.code] || '';
+    if (/^Digit[0-9]$/.test(code)) return code.slice(5);
+    return SYMBOLS[code] || '';
+  }
+
+  // The page's own buttons (Sound, Full screen, a notice's button) are reached from the
+  // keyboard by F10; there Tab and Shift+Tab go from one to the next, Enter or Space press,
+  // and Esc goes back to the game. Any other key goes back to the game too, and to it.
+  function pageButtonFocused() {
+    const f = document.activeElement;
+    return f && f.tagName === 'BUTTON' && !f.closest('#keys') && f.id !== 'play';
+  }
+  function focusPageButtons() {
+    const first = document.querySelector('#notice button') || $('sound');
+    first.focus();
   }
 
   function toggleFullscreen() {
@@ -315,17 +343,33 @@
     if (e.type !== 'keydown' || !running) return;
     // Reloading stays the browser's.
     if (e.key === 'F5' || ((e.ctrlKey || e.metaKey) && (e.key === 'r' || e.key === 'R'))) return;
+    const code = codeOf(e);
+    if (pageButtonFocused()) {
+      if (code === 'Tab' || code === 'Enter' || code === 'NumpadEnter' || e.key === ' ') return;
+      document.activeElement.blur();
+      if (code === 'Escape') {
+        e.preventDefault();
+        return;
+      }
+    }
     e.preventDefault();
-    if (e.code === 'F11' || ((e.code === 'Enter' || e.code === 'NumpadEnter') && leftAlt)) {
+    if (code === 'F10') {
+      focusPageButtons();
+      return;
+    }
+    if (code === 'F11' || ((code === 'Enter' || code === 'NumpadEnter') && leftAlt)) {
       if (!e.repeat) toggleFullscreen();
       return;
     }
-    if (e.code === 'F12') {
-      if (!e.repeat) push(EV_SCREENSHOT);
+    if (code === 'F12') {
+      if (!e.repeat) screenshot();
       return;
     }
-    const hostKey = HOST_KEYS[e.code] || 0;
-    const symbol = symbolOf(e);
+    // Enter ends a name typed on the soft keyboard, which then goes away from the board.
+    if (e.target === typing && (code === 'Enter' || code === 'NumpadEnter')) typing.blur();
+    const hostKey = HOST_KEYS[code] || 0;
+    const symbol = symbolOf(e, code);
+    if (!hostKey && !symbol && e.key.length !== 1) return;  // a soft keyboard's unnamed key
     push(EV_KEY, hostKey, symbol ? symbol.codePointAt(0) : 0, bits);
     // Characters come as text, so that every layout and dead key types what it shows.
     const chars = Array.from(e.key);
@@ -338,22 +382,40 @@
   window.addEventListener('blur', () => { leftAlt = rightAlt = false; });
 
   // The soft keyboard of a phone or tablet types into a hidden field; what it types goes on.
+  // The field always holds one space, so that Backspace has something to delete (a soft
+  // keyboard sends nothing for Backspace in an empty field).
+  const KEEP = ' ';
+  function emptyTyping() {
+    typing.value = KEEP;
+    typing.setSelectionRange(1, 1);
+  }
   typing.addEventListener('input', (e) => {
     if (e.inputType === 'deleteContentBackward') push(EV_KEY, HOST_KEYS.Backspace, 0, 0);
+    else if (e.inputType === 'insertLineBreak') push(EV_KEY, HOST_KEYS.Enter, 0, 0);
     for (const ch of Array.from(e.data || '')) push(EV_TEXT, ch.codePointAt(0));
-    typing.value = '';
+    emptyTyping();
   });
-  $('type').addEventListener('click', () => typing.focus());
+  typing.addEventListener('focus', emptyTyping);
+  $('type').addEventListener('click', () => {
+    emptyTyping();
+    typing.focus();
+  });
+  // A button pressed by a finger or the mouse gives the focus back, so that keys go on to the
+  // game; pressed from the keyboard (detail 0) it keeps it.
+  function giveFocusBack(e) {
+    if (e.detail > 0 && e.currentTarget !== $('type')) e.currentTarget.blur();
+  }
 
   // The key strip, for devices without a keyboard.
   for (const b of document.querySelectorAll('#keys button[data-key]')) {
     b.addEventListener('click', (e) => {
       e.preventDefault();
+      giveFocusBack(e);
+      if (document.activeElement === typing) typing.blur();  // the soft keyboard goes
+      stats.stripPresses++;
       const k = b.dataset.key;
-      const code = { Enter: 'Enter', Escape: 'Escape', ArrowLeft: 'ArrowLeft', ArrowUp: 'ArrowUp',
-        ArrowDown: 'ArrowDown', ArrowRight: 'ArrowRight', Home: 'Home' }[k];
-      if (code) {
-        push(EV_KEY, HOST_KEYS[code], 0, 0);
+      if (HOST_KEYS[k]) {
+        push(EV_KEY, HOST_KEYS[k], 0, 0);
       } else {
         push(EV_KEY, 0, k === ' ' ? 32 : k.codePointAt(0), 0);
         push(EV_TEXT, k.codePointAt(0));
@@ -377,19 +439,25 @@
     });
   }
 
-  // A tap is a left click, a long press a right click, a two-finger tap both buttons.
-  const touch = { timer: 0, fingers: 0, long: false };
+  // A tap is a left click, a long press a right click, a two-finger tap both buttons. Fingers
+  // that move apart or together are a pinch, which zooms the page and clicks nothing. The
+  // browser keeps its own gestures (pinch-zoom) since no touchstart is cancelled; the clicks a
+  // browser would make of a tap are cancelled at its end.
+  const touch = { timer: 0, fingers: 0, long: false, moved: false, starts: new Map() };
   function click(buttons) {
     push(EV_BUTTONS, buttons);
     push(EV_BUTTONS, 0);  // the program still sees the press: it is held until read
   }
+  const onPicture = (e) => running && !startBox.contains(e.target);
   stage.addEventListener('touchstart', (e) => {
-    e.preventDefault();
     document.body.classList.add('touch');
+    if (!onPicture(e)) return;
+    for (const t of e.changedTouches) touch.starts.set(t.identifier, [t.clientX, t.clientY]);
     const t = e.touches[0];
     touch.fingers = Math.max(touch.fingers, e.touches.length);
     if (e.touches.length === 1) {
       touch.long = false;
+      touch.moved = false;
       pointerAt(t.clientX, t.clientY);
       clearTimeout(touch.timer);
       touch.timer = setTimeout(() => {
@@ -401,41 +469,79 @@
     } else {
       clearTimeout(touch.timer);
     }
-  }, { passive: false });
+  }, { passive: true });
   stage.addEventListener('touchmove', (e) => {
-    e.preventDefault();
-    if (e.touches.length === 1) pointerAt(e.touches[0].clientX, e.touches[0].clientY);
-  }, { passive: false });
+    if (!onPicture(e)) return;
+    for (const t of e.changedTouches) {
+      const from = touch.starts.get(t.identifier);
+      if (from && Math.hypot(t.clientX - from[0], t.clientY - from[1]) > TAP_SLOP) {
+        touch.moved = true;
+      }
+    }
+    if (e.touches.length === 1 && touch.fingers === 1) {
+      pointerAt(e.touches[0].clientX, e.touches[0].clientY);
+    }
+  }, { passive: true });
   stage.addEventListener('touchend', (e) => {
-    e.preventDefault();
+    if (!onPicture(e)) return;
+    if (e.cancelable) e.preventDefault();  // no mouse events, no click made of the tap
     if (e.touches.length > 0) return;
     clearTimeout(touch.timer);
-    if (touch.fingers >= 2) click(3);
-    else if (!touch.long) click(1);
+    if (touch.fingers >= 2) {
+      if (!touch.moved) click(3);
+    } else if (!touch.long) {
+      click(1);
+    }
     touch.fingers = 0;
+    touch.starts.clear();
   }, { passive: false });
   stage.addEventListener('touchcancel', () => {
     clearTimeout(touch.timer);
     touch.fingers = 0;
+    touch.starts.clear();
   });
   if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) {
     document.body.classList.add('touch');
   }
 
-  $('sound').addEventListener('click', () => audio.toggle());
-  $('full').addEventListener('click', toggleFullscreen);
+  $('sound').addEventListener('click', (e) => {
+    giveFocusBack(e);
+    audio.toggle();
+  });
+  $('full').addEventListener('click', (e) => {
+    giveFocusBack(e);
+    toggleFullscreen();
+  });
 
   // ---- The program -------------------------------------------------------------------------------
+  // Each data file, or the reason it is not there: a missing file is left missing, and the game
+  // reports it in its own words on its screen.
   async function fetchData() {
-    const files = {};
+    const files = {}, missing = [];
     await Promise.all(DATA_FILES.map(async (name) => {
       try {
         const response = await fetch('data/' + name, { cache: 'no-cache' });
-        // A missing file is left missing: the game reports it in its own words.
         if (response.ok) files[name] = new Uint8Array(await response.arrayBuffer());
-      } catch (e) { /* as missing */ }
+        else missing.push(name);
+      } catch (e) {
+        missing.push(name);
+      }
     }));
-    return files;
+    return { files, missing };
+  }
+
+  // What the page says to a parent when the game stops on a fault: one sentence, no codes.
+  let missingFiles = [];
+  function plainWords(text) {
+    const named = /TOBERICK\.(DWG|FON|MSC)/.exec(text) || (missingFiles.length && [missingFiles[0]]);
+    if (named) {
+      return 'A file the game needs (' + named[0] + ') is missing or damaged on this site: ' +
+             'try again, and if it stays so, tell whoever looks after the site.';
+    }
+    if (/error \d+|abort|RuntimeError|fetch/i.test(text)) {
+      return 'The game stopped because something went wrong: try again.';
+    }
+    return text;
   }
 
   // The last picture stays, since it may hold the game's own last words.
@@ -444,20 +550,39 @@
     running = false;
     document.body.classList.add('ended');
     notice.textContent = text + ' ';
-    const again = document.createElement('button');
+    const again = tryAgainButton('Play again');
     again.id = 'again';
-    again.type = 'button';
-    again.textContent = 'Play again';
-    again.addEventListener('click', () => location.reload());
     notice.appendChild(again);
+  }
+
+  // The score table the game wrote goes into the browser's storage, merged with what other tabs
+  // stored meanwhile; the game then sees the merged table.
+  function keepScores() {
+    if (!window.Module || !Module.FS) return;
+    const path = FOLDER + '/' + SCORES;
+    let bytes = null;
+    try {
+      bytes = Module.FS.readFile(path);
+    } catch (e) { /* no table yet */ }
+    storage.save(bytes).then((merged) => {
+      if (merged && running) {
+        try {
+          Module.FS.writeFile(path, merged);
+        } catch (e) { /* the game's folder is gone: it has ended */ }
+      }
+      if (storage.saves) stats.scoresSaved = storage.saves;
+    });
   }
 
   async function play() {
     playButton.disabled = true;
     say('');
     audio.start();  // in the press of the button, as browsers want before sound may start
-    const [files, db] = await Promise.all([fetchData(), storage.open()]);
-    const scores = db ? await storage.read(SCORES) : null;
+    const [data, db] = await Promise.all([fetchData(), storage.open()]);
+    const scores = db ? await storage.load() : null;
+    missingFiles = data.missing;
+    storage.listen(() => { if (running) keepScores(); });
+    if (db) noticePrivateWindow();
 
     const speed = Number(new URLSearchParams(location.search).get('speed')) || 1;
     window.Module = {
@@ -482,30 +607,22 @@
         audioRate() { return audio.ctx ? audio.ctx.sampleRate : 0; },
         audioPlay(ptr, n, start, now) { audio.play(ptr, n, start, now); },
         audioGain(gain) { audio.level = gain; audio.applyGain(); },
-        saveScores(path) {
-          let bytes;
-          try {
-            bytes = Module.FS.readFile(path);
-          } catch (e) {
-            return;
-          }
-          storage.write(SCORES, bytes);
-        },
-        screenshot,
+        saveScores: keepScores,
         wait,
-        ended: () => endOfGame(lastError || 'The game has ended.'),
+        ended: () => endOfGame(plainWords(lastError) || 'The game has ended.'),
       },
       preRun: [() => {
         const FS = Module.FS;
         FS.mkdir(FOLDER);
-        for (const name of Object.keys(files)) FS.writeFile(FOLDER + '/' + name, files[name]);
-        if (scores) FS.writeFile(FOLDER + '/' + SCORES, new Uint8Array(scores));
+        for (const name of Object.keys(data.files)) FS.writeFile(FOLDER + '/' + name, data.files[name]);
+        if (scores) FS.writeFile(FOLDER + '/' + SCORES, scores);
       }],
       onRuntimeInitialized() {
         startBox.style.display = 'none';
         canvas.style.display = 'block';
         running = true;
         push(EV_RESIZE);
+        if (document.hidden) push(EV_HIDDEN, 1);
         Module.callMain([]);
       },
       print: (text) => console.log(text),
@@ -513,18 +630,44 @@
         console.warn(text);
         if (/^toberick: /.test(text)) lastError = text.replace(/^toberick: /, '');
       },
-      onExit: () => endOfGame(lastError || 'The game has ended.'),
-      onAbort: (what) => endOfGame('The game stopped: ' + what),
+      onExit: () => endOfGame(plainWords(lastError) || 'The game has ended.'),
+      onAbort: (what) => {
+        if (running) endOfGame(plainWords(String(what)));
+        else problem('The game could not be loaded from this site (perhaps the connection ' +
+                     'is gone): try again.');
+      },
     };
     const script = document.createElement('script');
     script.src = 'toberick.js';
-    script.onerror = () => {
-      startBox.style.display = '';
-      say('The game could not be loaded from this site.');
-    };
+    script.onerror = () => problem('The game could not be loaded from this site (perhaps the ' +
+                                   'connection is gone): try again.');
     document.body.appendChild(script);
   }
 
+  // A newer version of the site is ready: the page says so, and a game under way goes on with
+  // the version it started with until the player reloads.
+  const offline = window.toberickOffline || {};
+  offline.onUpdateReady = () => {
+    const reload = document.createElement('button');
+    reload.type = 'button';
+    reload.id = 'update';
+    reload.textContent = 'Reload';
+    reload.addEventListener('click', () => offline.applyUpdate());
+    noticeOnce('update', 'A new version of the game is ready.', reload);
+    stats.updateReady = true;
+  };
+  if (offline.updateReady) offline.onUpdateReady();
+  // Another tab took the new version: a page that has not started its game loads it too, so
+  // that it never starts with files of two versions; a game under way has all it needs.
+  if ('serviceWorker' in navigator) {
+    let hadController = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (hadController && !window.Module) location.reload();
+      hadController = true;
+    });
+  }
+
+  playButton.hidden = false;
   playButton.disabled = false;
   playButton.addEventListener('click', play, { once: true });
   window.toberickPage = { stats, storage, audio };

@@ -1,0 +1,20 @@
+# Writes the site's service worker from its template: the version is a digest of every file of
+# the site, so that any change makes a new version, and the list names them all.
+#   cmake -DSITE=<folder> -DTEMPLATE=<sw.js.in> -DOUT=<sw.js> -P make_service_worker.cmake
+file(GLOB_RECURSE _files RELATIVE ${SITE} LIST_DIRECTORIES false ${SITE}/*)
+list(REMOVE_ITEM _files sw.js)
+list(SORT _files)
+set(_digests "")
+set(_names "")
+foreach(_file ${_files})
+  file(SHA256 ${SITE}/${_file} _digest)
+  string(APPEND _digests "${_file} ${_digest}\n")
+  if(_names)
+    string(APPEND _names ", ")
+  endif()
+  string(APPEND _names "'${_file}'")
+endforeach()
+string(SHA256 _all "${_digests}")
+string(SUBSTRING ${_all} 0 16 VERSION)
+set(FILES ${_names})
+configure_file(${TEMPLATE} ${OUT} @ONLY)
