@@ -8,5 +8,7 @@ scripts/build-web.sh
 # The headless runner's pictures are the reference the page's pixels are compared with.
 scripts/install-deps.sh
 scripts/build.sh
+# The page's merge of score tables, alone (node comes with emscripten).
+node tests/platform/web/score_merge_test.js
 TOBERICK_SITE="${BUILD_WEB_DIR:-build-web}/site" TOBERICK_BINARY="${BUILD_DIR:-build}/toberick" \
-  /usr/bin/python3 tests/platform/web/page_test.py
+  /usr/bin/python3 tests/platform/web/page_test.py "$@"

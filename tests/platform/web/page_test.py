@@ -382,6 +382,50 @@ class PageTest(PageCase):
         self.assertGreater(b.stats()["blits"], sent, "the resize redrew nothing")
         self.assertEqual(differ, 0, "the updated canvas differs from a whole redraw")
 
+    def test_a_hidden_tab_holds_its_clock_and_sound_until_shown(self):
+        b = self.browser
+        b.open(self.url)  # the title music plays, on the game's clock
+        time.sleep(0.5)
+        b.set_hidden(True)
+        time.sleep(0.3)
+        clock, tones = b.clock(), b.stats()["tonesScheduled"]
+        time.sleep(2)
+        self.assertAlmostEqual(b.clock(), clock, delta=0.001, msg="the clock ran while hidden")
+        self.assertEqual(b.stats()["tonesScheduled"], tones, "sound went on while hidden")
+        self.assertEqual(b.js("return toberickPage.audio.ctx.state"), "suspended")
+        b.set_hidden(False)
+        time.sleep(1)
+        self.assertGreater(b.clock(), clock + 0.5, "the clock stands still when shown")
+        self.assertGreater(b.stats()["tonesScheduled"], tones, "the music did not go on")
+        b.wait_row(24, "Do you want the sound on", 30)
+
+    def test_f10_reaches_the_page_buttons_and_f12_saves_the_picture_as_seen(self):
+        b = self.browser
+        b.open(self.url)
+        b.wait_row(24, "Do you want the sound on", 30)
+        b.keys(Keys.F12)
+        end = time.time() + 5
+        while b.stats()["screenshots"] == 0 and time.time() < end:
+            time.sleep(0.05)
+        w, h = b.stats()["screenshotSize"]
+        self.assertAlmostEqual(w / h, 4 / 3, delta=0.01, msg="the picture is not 4:3")
+        self.assertEqual([w, h], b.js("const c = document.getElementById('screen');"
+                                      "return [c.width, c.height]"))
+
+        focused = "return document.activeElement.id || document.activeElement.tagName"
+        b.keys(Keys.F10)
+        self.assertEqual(b.js(focused), "sound")
+        b.keys(Keys.ENTER)  # presses the button; the game's question stays
+        self.assertEqual(b.js("return document.getElementById('sound').textContent"),
+                         "Sound off")
+        b.keys(Keys.TAB)
+        self.assertEqual(b.js(focused), "full")
+        b.keys(Keys.ESCAPE)  # back to the game, which does not see this Esc
+        self.assertEqual(b.js(focused), "BODY")
+        self.assertIn("Do you want the sound on", b.row(24))
+        b.keys("n")
+        b.wait_row(24, "Do want to play")
+
     def test_tones_go_to_web_audio_only_with_sound_on(self):
         for sound in (True, False):
             with self.subTest(sound=sound):
@@ -429,9 +473,7 @@ class PageTest(PageCase):
         b.driver.switch_to.new_window("tab")
         b.driver.switch_to.window(game)
         if b.js("return document.visibilityState") != "hidden":
-            b.js("Object.defineProperty(document, 'hidden', {get: () => true});"
-                 "Object.defineProperty(document, 'visibilityState', {get: () => 'hidden'});"
-                 "document.dispatchEvent(new Event('visibilitychange'));")
+            b.set_hidden(True)
         time.sleep(1.5)
         w1 = b.stats()["waits"]
         time.sleep(5)
