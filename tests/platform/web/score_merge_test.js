@@ -2,7 +2,8 @@
 'use strict';
 const assert = require('assert');
 const path = require('path');
-const { mergeTables } = require(path.join(__dirname, '../../../src/platform/web/page/scores.js'));
+const { mergeTables } =
+  require(path.join(__dirname, '../../../src/platform/web/page/scores.js'));
 
 const line = (name, score) => '"' + name + '",' + score + ',1,"25DEC26"';
 const table = (...entries) => entries.map(([n, s]) => line(n, s) + '\r\n').join('');
