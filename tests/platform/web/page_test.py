@@ -529,31 +529,79 @@ def _each_test(suite):
 
 
 class BadSiteTest(unittest.TestCase):
-    """A site whose drawing file is missing: the game's own message shows in the page."""
+    """A site or a browser the game cannot play in: one plain sentence for a parent, no codes,
+    and a way to try again."""
 
-    def test_missing_drawing_file_shows_the_games_message(self):
+    def run_case(self, spoil, check, script=True):
         site = tempfile.mkdtemp(prefix="toberick-site-")
         profile = tempfile.mkdtemp(prefix="toberick-web-")
         shutil.copytree(SITE, site, dirs_exist_ok=True)
-        os.remove(os.path.join(site, "data", "TOBERICK.DWG"))
+        spoil(site)
         server, url = serve(site)
         b = Browser(profile)
         try:
+            if not script:
+                b.cdp("Emulation.setScriptExecutionDisabled", {"value": True})
             b.driver.get(url)
-            b.driver.find_element(By.ID, "play").click()
-            b.wait_row(20, "< TOBERICK.DWG not found or corrupt! >", 20)
-            end = time.time() + 20
-            while time.time() < end and not b.js("return document.body.classList"
-                                                 ".contains('ended')"):
-                time.sleep(0.2)
-            self.assertTrue(b.js("return document.body.classList.contains('ended')"))
-            self.assertTrue(b.driver.find_element(By.ID, "screen").is_displayed())
+            check(b)
         finally:
             b.quit()
             server.shutdown()
             server.server_close()
             shutil.rmtree(site, ignore_errors=True)
             shutil.rmtree(profile, ignore_errors=True)
+
+    def ended_with(self, b, words):
+        end = time.time() + 20
+        while time.time() < end and not b.js("return document.body.classList"
+                                             ".contains('ended')"):
+            time.sleep(0.2)
+        notice = b.driver.find_element(By.ID, "notice").text
+        self.assertIn(words, notice)
+        self.assertNotRegex(notice, r"error \d|wasm|fetch")
+        self.assertTrue(b.driver.find_element(By.ID, "again").is_displayed())
+
+    def test_a_missing_or_damaged_data_file_is_named_in_plain_words(self):
+        def missing(site):
+            os.remove(os.path.join(site, "data", "TOBERICK.DWG"))
+
+        def damaged(site):
+            with open(os.path.join(site, "data", "TOBERICK.DWG"), "wb") as f:
+                f.write(b"not a drawing\r\n" * 40)
+        for spoil in (missing, damaged):
+            with self.subTest(spoil.__name__):
+                def check(b):
+                    b.driver.find_element(By.ID, "play").click()
+                    b.wait_row(20, "< TOBERICK.DWG not found or corrupt! >", 20)
+                    self.ended_with(b, "A file the game needs (TOBERICK.DWG) is missing or "
+                                       "damaged on this site")
+                    # The game's own last words stay on its screen.
+                    self.assertTrue(b.driver.find_element(By.ID, "screen").is_displayed())
+                self.run_case(spoil, check)
+
+    def test_a_program_that_cannot_be_loaded_is_said_so(self):
+        def check(b):
+            b.driver.find_element(By.ID, "play").click()
+            end = time.time() + 20
+            while time.time() < end and not b.driver.find_elements(By.CSS_SELECTOR,
+                                                                   "#message button"):
+                time.sleep(0.1)
+            self.assertIn("The game could not be loaded from this site",
+                          b.driver.find_element(By.ID, "message").text)
+            b.driver.find_element(By.CSS_SELECTOR, "#message button").click()  # try again
+            end = time.time() + 10
+            while time.time() < end and b.driver.find_elements(By.CSS_SELECTOR,
+                                                               "#message button"):
+                time.sleep(0.1)
+            self.assertTrue(b.driver.find_element(By.ID, "play").is_enabled())
+        self.run_case(lambda site: os.remove(os.path.join(site, "toberick.wasm")), check)
+
+    def test_javascript_switched_off_is_said_so(self):
+        def check(b):
+            self.assertFalse(b.driver.find_element(By.ID, "play").is_displayed())
+            self.assertIn("The game needs JavaScript, which is switched off",
+                          b.driver.find_element(By.ID, "start").text)
+        self.run_case(lambda site: None, check, script=False)
 
 
 if __name__ == "__main__":
