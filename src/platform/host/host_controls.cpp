@@ -132,7 +132,7 @@ std::vector<OverlayMark> HelpCard(CardHost host) {
   if (host == CardHost::kPage) {
     lines.push_back("F6 softer        F7 louder          F8 read aloud");
     lines.push_back("Sound button: on/off   (F5 reloads the page)");
-    lines.push_back("F10 the page's buttons (Tab moves, Enter presses)");
+    lines.push_back("Shift+Tab: the page's buttons (then Tab, Enter)");
   } else {
     lines.push_back("F5 sound on/off  F6 softer          F7 louder");
     lines.push_back("F8 read aloud    F10 choices as buttons");

@@ -85,7 +85,7 @@ TEST(HostControls, TheHelpCardNamesTheSoundControlsOfItsHost) {
       {CardHost::kWindow, "F5 sound on/off", "Sound button"},
       {CardHost::kWindow, "F8 read aloud", "Sound button"},
       {CardHost::kPage, "Sound button: on/off", "F5 sound"},
-      {CardHost::kPage, "F10 the page's buttons", "F5 sound"},
+      {CardHost::kPage, "Shift+Tab: the page's buttons", "F5 sound"},
   };
   for (const auto& c : cases) {
     const std::vector<OverlayMark> card = HelpCard(c.host);

@@ -399,7 +399,7 @@ class PageTest(PageCase):
         self.assertGreater(b.stats()["tonesScheduled"], tones, "the music did not go on")
         b.wait_row(24, "Do you want the sound on", 30)
 
-    def test_f10_reaches_the_page_buttons_and_f12_saves_the_picture_as_seen(self):
+    def test_shift_tab_reaches_the_page_buttons_and_f12_saves_the_picture_as_seen(self):
         b = self.browser
         b.open(self.url)
         b.wait_row(24, "Do you want the sound on", 30)
@@ -413,7 +413,8 @@ class PageTest(PageCase):
                                       "return [c.width, c.height]"))
 
         focused = "return document.activeElement.id || document.activeElement.tagName"
-        b.keys(Keys.F10)
+        ActionChains(b.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT) \
+            .perform()
         self.assertEqual(b.js(focused), "sound")
         b.keys(Keys.ENTER)  # presses the button; the game's question stays
         self.assertEqual(b.js("return document.getElementById('sound').textContent"),

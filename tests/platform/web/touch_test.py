@@ -132,8 +132,8 @@ class TouchTest(page_test.PageCase):
         def close_surprise():
             if "Press <SPACE> to continue" in b.row(25):
                 self.strip(" ")
-        second = "Bob" if first == "Ann" else "Ann"
-        b.wait_row(24, "It's your turn %s." % second, 60, on_wait=close_surprise)
+        # The next turn, the other player's or (after some surprises) the same one's again.
+        b.wait_row(24, "It's your turn", 60, on_wait=close_surprise)
         if PICTURES:
             time.sleep(0.5)
             b.picture(os.path.join(PICTURES, "web-%s.png" % name))

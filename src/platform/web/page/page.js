@@ -313,8 +313,9 @@
   }
 
   // The page's own buttons (Sound, Full screen, a notice's button) are reached from the
-  // keyboard by F10; there Tab and Shift+Tab go from one to the next, Enter or Space press,
-  // and Esc goes back to the game. Any other key goes back to the game too, and to it.
+  // keyboard by Shift+Tab, a key the game gives no meaning (Tab alone moves its name cursor);
+  // there Tab and Shift+Tab go from one to the next, Enter or Space press, and Esc goes back to
+  // the game. Any other key goes back to the game too, and to it.
   function pageButtonFocused() {
     const f = document.activeElement;
     return f && f.tagName === 'BUTTON' && !f.closest('#keys') && f.id !== 'play';
@@ -353,7 +354,7 @@
       }
     }
     e.preventDefault();
-    if (code === 'F10') {
+    if (code === 'Tab' && e.shiftKey) {
       focusPageButtons();
       return;
     }
