@@ -52,6 +52,7 @@ const ScriptRunner::Needle& ScriptRunner::NeedleFor(const std::string& text) con
 
 void ScriptRunner::OnIdle(Machine& machine) {
   ReleaseModifiers(machine);
+  quiet_idles_ = machine.keyboard().HasKey() ? 0 : quiet_idles_ + 1;
   while (next_ < commands_.size()) {
     const ScriptCommand& cmd = commands_[next_];
     if (!started_) {
@@ -103,6 +104,7 @@ ScriptRunner::Step ScriptRunner::PushKey(Machine& machine, const ScriptCommand& 
     keyboard.SetShiftFlags(key.shift_flags);
     modifiers_held_ = true;
   }
+  quiet_idles_ = 0;
   return Step::kDoneYield;
 }
 
@@ -221,8 +223,11 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
       return Step::kDone;
     }
     case ScriptCommand::kChoose: {
-      // As a host's button: only a choice the game offers now, and only its own key.
+      // As a host's button: only a choice the game offers now, and only its own key. A game
+      // that has just taken a key still shows the question it answered until its next pass:
+      // the choice waits for that, as a hand would not be so quick.
       const std::optional<std::string> key = KeyLabelled(machine.awaiting(), cmd.text);
+      if (key && quiet_idles_ < kSettledIdles) return Step::kWait;
       if (!key) {
         if (elapsed >= kKeyWaitSeconds) {
           Fail(cmd, "no choice " + Quoted(cmd.text) + " was offered for " +
@@ -237,7 +242,10 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
       return PushKey(machine, cmd, press);
     }
     case ScriptCommand::kWaitAwaiting:
-      if (AwaitingLine(machine.awaiting()).find(cmd.text) != std::string::npos) return Step::kDone;
+      if (quiet_idles_ >= kSettledIdles &&
+          AwaitingLine(machine.awaiting()).find(cmd.text) != std::string::npos) {
+        return Step::kDone;
+      }
       if (elapsed >= cmd.seconds) {
         Fail(cmd, "timed out after " + std::to_string(int(cmd.seconds)) + " seconds; " +
                       AwaitingReport(machine));

@@ -77,6 +77,10 @@ class ScriptRunner {
   bool started_ = false;
   std::size_t mouse_calls_at_press_ = 0;
   bool modifiers_held_ = false;
+  // Passes of the program since its keyboard was last empty: what it waits for is settled once
+  // it has made a whole pass without a key.
+  static constexpr int kSettledIdles = 2;
+  int quiet_idles_ = 0;
   bool ran_out_ = false;
   double ran_out_at_ = 0;
   bool stopped_by_runner_ = false;
