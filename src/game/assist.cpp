@@ -18,29 +18,6 @@ constexpr uint32_t kHintColour = 0xFFFFFF;
 constexpr uint32_t kPanelColour = 0x000000;
 constexpr uint32_t kTextColour = 0xFFFFFF;
 
-// One shape per board colour, GREEN..YELLOW, so the six differ by shape alone.
-constexpr std::array<MarkShape, 6> kShapes = {MarkShape::kCircle,   MarkShape::kSquare,
-                                              MarkShape::kTriangle, MarkShape::kPlus,
-                                              MarkShape::kDiamond,  MarkShape::kStar};
-
-MarkShape ShapeOf(int board_colour) { return kShapes[board_colour - kFirstBoardColour]; }
-
-// The board colour a marker colour is named after (1 green, 3 purple, 4 blue, 5 red); 0 else.
-int BoardColourOfMarker(int marker) {
-  switch (marker) {
-    case 1:
-      return 9;
-    case 3:
-      return 11;
-    case 4:
-      return 10;
-    case 5:
-      return 12;
-    default:
-      return 0;
-  }
-}
-
 struct Spot {
   int x, y;
 };
@@ -53,7 +30,7 @@ constexpr int kNameCentreX = 587, kNameY = 142;
 
 OverlayMark Symbol(int board_colour, int x, int y, int width) {
   OverlayMark m;
-  m.shape = ShapeOf(board_colour);
+  m.shape = SymbolShape(board_colour);
   m.x = x;
   m.y = y;
   m.w = width;
@@ -157,6 +134,13 @@ std::vector<Overlay::ColourSwap> ColourBlindColours() {
 }
 
 }  // namespace
+
+MarkShape SymbolShape(int board_colour) {
+  static constexpr std::array<MarkShape, 6> kShapes = {MarkShape::kCircle,   MarkShape::kSquare,
+                                                       MarkShape::kTriangle, MarkShape::kPlus,
+                                                       MarkShape::kDiamond,  MarkShape::kStar};
+  return kShapes[board_colour - kFirstBoardColour];
+}
 
 void InstallAssists(Game& game) {
   Overlay& overlay = game.machine.overlay();

@@ -3,6 +3,8 @@
 // overlay (colour symbols, the spun colour's name, the hint of the square the closest-square
 // rule accepts, colours for colour-blind eyes). Whether any of it is shown is the player's
 // choice, made with the host's keys; the page and every rule stay as they are.
+#include "platform/overlay.h"
+
 namespace tob {
 class Machine;
 }
@@ -10,6 +12,10 @@ class Machine;
 namespace tob::game {
 
 struct Game;
+
+// The symbol of a board colour (kFirstBoardColour..kLastBoardColour), one shape each, so the six
+// differ by shape alone: on the squares, and beside the players' names on the scoreboard.
+MarkShape SymbolShape(int board_colour);
 
 // Tells the overlay where the board's colours are, which display colours tell them apart, and
 // how the scoreboard is read from the game's state.

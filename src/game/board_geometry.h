@@ -13,6 +13,22 @@ inline constexpr int kSquareBorder = 7;
 inline constexpr int kMarkerOutline = 15;
 inline constexpr int kFirstBoardColour = 9;  // GREEN
 inline constexpr int kLastBoardColour = 14;  // YELLOW
+
+// The board colour a marker colour is named after (1 green, 3 purple, 4 blue, 5 red); 0 else.
+constexpr int BoardColourOfMarker(int marker) {
+  switch (marker) {
+    case 1:
+      return 9;
+    case 3:
+      return 11;
+    case 4:
+      return 10;
+    case 5:
+      return 12;
+    default:
+      return 0;
+  }
+}
 inline constexpr int kGoalX = 265;
 inline constexpr int kGoalY = 174;
 inline constexpr int kGoalColour = 13;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "game/assist.h"
 #include "game/board.h"
+#include "game/board_geometry.h"
 #include "game/game_state.h"
 #include "platform/colour_contrast.h"
 #include "platform/ega.h"
@@ -21,26 +23,6 @@ constexpr int kGap = 4;
 // Text cells of 8 x 14 page pixels (the board's cells are the game's own kCellWidth).
 constexpr int kTextRow = tob::kCellHeight;
 constexpr int kTextColumn = tob::kCellWidth;
-
-// One shape per board colour, GREEN..YELLOW, as the symbols on the squares have them.
-constexpr MarkShape kShapes[] = {MarkShape::kCircle, MarkShape::kSquare,  MarkShape::kTriangle,
-                                 MarkShape::kPlus,   MarkShape::kDiamond, MarkShape::kStar};
-
-// The board colour a marker colour is named after (1 green, 3 purple, 4 blue, 5 red); 0 else.
-int BoardColourOfMarker(int marker) {
-  switch (marker) {
-    case 1:
-      return 9;
-    case 3:
-      return 11;
-    case 4:
-      return 10;
-    case 5:
-      return 12;
-    default:
-      return 0;
-  }
-}
 
 // The marker's colour as the player sees it now (the colour-blind palette swaps it), made
 // readable on the black panel.
@@ -110,7 +92,7 @@ void AddScoreboardMarks(const GameState& s, const ScoreboardView& view, const Ov
     const int board_colour = BoardColourOfMarker(p.MarkerColour);
     if (symbols && board_colour != 0) {
       marks.push_back({MarkShape::kCircle, x + 4, y + 7, 8, 0, colour, {}});
-      marks.back().shape = kShapes[board_colour - kFirstBoardColour];
+      marks.back().shape = SymbolShape(board_colour);
     }
     Text(marks, x + 12, y, colour, Fit(p.PlayerName, kNameColumns));
     std::string score = std::to_string(p.Score);
