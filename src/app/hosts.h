@@ -27,6 +27,10 @@ struct PlayerHost {
 // are for it (machine.folder).
 PlayerHost CreatePlayerHost(const PlayerOptions& options, MachineOptions& machine);
 
+// Where that host keeps a game at every turn: the player's own data folder for the window, a
+// folder the page keeps in the browser's storage; empty when there is none.
+std::filesystem::path PlayerKeptGameFolder();
+
 // True when that host keeps the data files and the score table itself (the page, in its own
 // folder); otherwise they are looked for on this computer before the host is made.
 bool PlayerHostKeepsItsFiles();

@@ -12,4 +12,6 @@ PlayerHost CreatePlayerHost(const PlayerOptions&, MachineOptions&) {
 
 bool PlayerHostKeepsItsFiles() { return false; }
 
+std::filesystem::path PlayerKeptGameFolder() { return {}; }
+
 }  // namespace tob::app

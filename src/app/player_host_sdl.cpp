@@ -7,6 +7,7 @@
 
 #include "app/hosts.h"
 #include "app/window_module.h"
+#include "folders/user_folders.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace tob::app {
@@ -61,5 +62,9 @@ PlayerHost CreatePlayerHost(const PlayerOptions& options, MachineOptions&) {
 }
 
 bool PlayerHostKeepsItsFiles() { return false; }
+
+std::filesystem::path PlayerKeptGameFolder() {
+  return folders::UserDataFolder(folders::SystemEnvironment());
+}
 
 }  // namespace tob::app

@@ -15,4 +15,6 @@ PlayerHost CreatePlayerHost(const PlayerOptions&, MachineOptions& machine) {
 
 bool PlayerHostKeepsItsFiles() { return true; }
 
+std::filesystem::path PlayerKeptGameFolder() { return kWebKeptFolder; }
+
 }  // namespace tob::app

@@ -1,5 +1,6 @@
 // The game's program: the window by default, or the headless runner for scripts and tests.
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,8 @@
 #include "app/number_option.h"
 #include "folders/game_files.h"
 #include "folders/user_folders.h"
+#include "game/kept_game_file.h"
+#include "game/kept_game_offer.h"
 #include "game/run_game.h"
 #include "platform/trace_file.h"
 
@@ -18,9 +21,10 @@ constexpr const char* kVersion = "TOBERICK  Version 1.7";
 void PrintUsage(std::FILE* out) {
   std::fprintf(
       out,
-      "usage: toberick [--data DIR] [--fullscreen] [--trace FILE] [GAME ARGS...]\n"
+      "usage: toberick [--data DIR] [--fullscreen] [--new-game] [--trace FILE] [GAME ARGS...]\n"
       "       toberick --headless [--script FILE] [--start-time HH:MM:SS] [--date YYYY-MM-DD]\n"
       "                [--mouse none|iret|driver|buttons=N] [--no-palette] [--no-graphics]\n"
+      "                [--keep-game DIR] [--new-game]\n"
       "                [--trace FILE] [--screenshots DIR] [--data DIR] [-- GAME ARGS...]\n"
       "       toberick --help | --version\n"
       "\n"
@@ -31,6 +35,7 @@ void PrintUsage(std::FILE* out) {
       "OPTIONS\n"
       "  --data DIR         the folder of the data files (default: see DATA FILES)\n"
       "  --fullscreen       open the window full screen\n"
+      "  --new-game         start a new game even when one was kept (see KEPT GAME)\n"
       "  --headless         run without a window, on a virtual clock, fed by a script\n"
       "  --script FILE      the script to play (see headless.md among the documents)\n"
       "  --start-time T     the time of day at start (default 10:00:00)\n"
@@ -41,6 +46,8 @@ void PrintUsage(std::FILE* out) {
       "  --trace FILE       write every trace line to FILE (in a window too: what the game\n"
       "                     shows and sounds, as it happens, for measuring tools)\n"
       "  --screenshots DIR  where the script's screenshots go (default: the current folder)\n"
+      "  --keep-game DIR    headless: keep the game at every turn in DIR and offer one kept\n"
+      "                     there at start, as the window does in the player's data folder\n"
       "\n"
       "GAME ARGS form the game's command line; QUIET among them starts with the sound off.\n"
       "\n"
@@ -53,6 +60,12 @@ void PrintUsage(std::FILE* out) {
       "  The best scores are kept in TOBERICK.TOP in the data folder when it can be written (a\n"
       "  build folder, a portable copy); otherwise, as for an installed game, in\n"
       "  $XDG_DATA_HOME/toberick/TOBERICK.TOP (by default ~/.local/share/toberick/).\n"
+      "\n"
+      "KEPT GAME\n"
+      "  The game in play is kept at the start of every turn in the player's data folder\n"
+      "  ($XDG_DATA_HOME/toberick/kept-game). At the next start the window asks whether to go\n"
+      "  on with it (Y or N, or a click): Y goes on at that turn, N starts anew. A won game and\n"
+      "  a declined one are no longer kept; a kept game that cannot be used is set aside.\n"
       "\n"
       "KEYS\n"
       "  F1 in the window shows the keys and the rules in short. The manual, toberick(6),\n"
@@ -123,9 +136,22 @@ bool ParseMouse(std::string_view text, tob::MachineOptions& options) {
   return true;
 }
 
-int RunProgram(tob::Machine& machine) {
+// Where the game is kept at every turn, and whether one kept there is offered at start.
+struct KeptGames {
+  std::optional<tob::game::KeptGameFile> file;
+  bool offer = true;
+};
+
+int RunProgram(tob::Machine& machine, KeptGames& kept) {
   try {
-    return tob::game::RunGame(machine);
+    tob::game::RunOptions options;
+    std::optional<tob::game::KeptGame> resume;
+    if (kept.file) {
+      options.keeper = &*kept.file;
+      if (kept.offer) resume = tob::game::OfferKeptGameFrom(machine, *kept.file);
+      if (resume) options.resume = &*resume;
+    }
+    return tob::game::RunGame(machine, options);
   } catch (const tob::ProgramExit& exit) {
     return exit.status;
   }
@@ -138,7 +164,9 @@ struct CommandLine {
   bool fullscreen = false;
   bool date_given = false;
   bool data_given = false;
-  std::string runner_option;  // the first option that only the headless runner understands
+  KeptGames kept;
+  std::filesystem::path keep_folder;  // headless: keep and offer only when a folder is given
+  std::string runner_option;          // the first option that only the headless runner understands
 };
 
 // Reads the options and the game's arguments into cl. Returns the status to end with at once
@@ -169,6 +197,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
       cl.headless = true;
     } else if (arg == "--fullscreen") {
       cl.fullscreen = true;
+    } else if (arg == "--new-game") {
+      cl.kept.offer = false;
+    } else if (arg == "--keep-game") {
+      if (!value(v)) return UsageError("--keep-game needs a folder");
+      cl.keep_folder = std::string(v);
+      cl.runner_option = arg;
     } else if (arg == "--data") {
       if (!value(v)) return UsageError("--data needs a folder");
       cl.run.machine.folder = std::string(v);
@@ -250,7 +284,7 @@ int PlayInHost(CommandLine& cl) {
     if (trace_file.is_open()) {
       machine.trace().SetSink([&trace_file](const std::string& line) { trace_file.Write(line); });
     }
-    int status = RunProgram(machine);
+    int status = RunProgram(machine, cl.kept);
     const std::string trace_failure = trace_file.Close();
     if (!trace_failure.empty()) {
       std::fprintf(stderr, "%s\n", trace_failure.c_str());
@@ -277,6 +311,12 @@ int main(int argc, char** argv) {
         tob::folders::LocateGameFiles(cl.run.machine, cl.data_given, argv[0], stderr);
     if (status != 0) return status;
   }
-  if (cl.headless) return tob::app::RunHeadlessMode(cl.run, cl.date_given, RunProgram);
+  if (cl.headless) {
+    if (!cl.keep_folder.empty()) cl.kept.file.emplace(cl.keep_folder);
+    return tob::app::RunHeadlessMode(cl.run, cl.date_given,
+                                     [&cl](tob::Machine& m) { return RunProgram(m, cl.kept); });
+  }
+  if (const std::filesystem::path folder = tob::app::PlayerKeptGameFolder(); !folder.empty())
+    cl.kept.file.emplace(folder);
   return PlayInHost(cl);
 }

@@ -5,6 +5,7 @@
 #include "fontmini/font_mini.h"
 #include "game/game_state.h"
 #include "game/input_helpers.h"
+#include "game/kept_game.h"
 #include "game/scoreboard.h"
 #include "game/top_ten.h"
 #include "mmouse/mouse.h"
@@ -27,6 +28,7 @@ struct Game {
   InputState input;
   TopTenTable top_ten;
   ScoreboardView scoreboard;  // what the overlay's scoreboard shows of the state
+  Keeping keeping;
 };
 
 }  // namespace tob::game

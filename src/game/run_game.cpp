@@ -25,14 +25,22 @@ struct PeriodicRelease {
 
 }  // namespace
 
-int RunGame(Machine& machine) {
+int RunGame(Machine& machine, const RunOptions& options) {
   // The game's state is large (every drawing of the file); it lives on the heap for the run.
   auto game = std::make_unique<Game>(machine);
   PeriodicRelease release{machine};
   InstallAssists(*game);
+  game->keeping.keeper = options.keeper;
   try {
-    StartUp(*game);
-    SetupDialogue(*game);
+    if (options.resume != nullptr) {
+      // Straight into the turn it was kept at, with the players and settings it had.
+      RestoreKeptGame(*game, *options.resume);
+      PlayTurnsUntilWin(*game, FirstTurn::kResumed);
+      WinGame(*game);
+    } else {
+      StartUp(*game);
+      SetupDialogue(*game);
+    }
     // One game after another with the same players, until ShutDown throws ProgramExit.
     for (;;) {
       StartGame(*game);

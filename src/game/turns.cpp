@@ -7,6 +7,7 @@
 #include "game/board.h"
 #include "game/computer.h"
 #include "game/game.h"
+#include "game/kept_game.h"
 #include "game/move_marker.h"
 #include "game/music.h"
 #include "game/shut_down.h"
@@ -107,6 +108,7 @@ void StartGame(Game& game) {
   Screen& screen = game.machine.screen();
   if (s.PlayerCount > 4) s.PlayerCount = 4;
   if (s.PlayerCount <= 0) ShutDown(game);
+  game.keeping.turn = 0;
 
   screen.SetGraphicsMode(0, 0);
   screen.LoadPalette(game.util.shared.Palette.data());
@@ -198,9 +200,14 @@ TurnEnd NextTurn(Game& game) {
   return TurnEnd::kOver;
 }
 
-void PlayTurnsUntilWin(Game& game) {
-  while (NextTurn(game) != TurnEnd::kWon) {
+void PlayTurnsUntilWin(Game& game, FirstTurn first) {
+  bool keep = first == FirstTurn::kNew;
+  for (;;) {
+    if (keep) KeepGameAtTurnStart(game);
+    keep = true;
+    if (NextTurn(game) == TurnEnd::kWon) break;
   }
+  ForgetKeptGame(game);
 }
 
 }  // namespace tob::game

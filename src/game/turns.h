@@ -27,7 +27,10 @@ TurnEnd NextTurn(Game& game);
 // the first that holds one or more keeps the turn and spends one. Returns that slot.
 int16_t PassTheTurn(GameState& state);
 
-// Turns until one ends on the castle; returns with state.Current the winner.
-void PlayTurnsUntilWin(Game& game);
+// Turns until one ends on the castle; returns with state.Current the winner. The game is kept at
+// the start of each turn (but the first, when it goes on from a kept game: that one is kept
+// already), and no longer kept once won.
+enum class FirstTurn { kNew, kResumed };
+void PlayTurnsUntilWin(Game& game, FirstTurn first = FirstTurn::kNew);
 
 }  // namespace tob::game

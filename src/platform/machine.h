@@ -30,6 +30,8 @@
 namespace tob {
 
 class Machine;
+class RecordReader;
+class RecordWriter;
 
 class Host {
  public:
@@ -41,6 +43,9 @@ class Host {
   virtual void Idle(Machine& machine) = 0;
   // A tone has been scheduled on the speaker.
   virtual void OnTone(const ToneEvent&) {}
+  // A kept game written at host time `seconds` goes on now. A virtual clock may move on to that
+  // moment, so that the game's timing after it repeats exactly; a real clock goes on as it is.
+  virtual void ContinueClockFrom(double /*seconds*/) {}
 };
 
 struct MachineOptions {
@@ -99,6 +104,14 @@ class Machine {
   // When the periodic event is next due (host time); infinity while it is off.
   double periodic_due() const;
   void ServePeriodic();
+
+  // A kept game (machine_record.cpp): the screen, the speaker, the mouse driver, the random
+  // numbers and the periodic event's timing, times counted from now. Not the keyboard (keys
+  // typed before a game was kept are not for the game resumed) nor the host's settings.
+  // RestoreState throws RecordError for a record it refuses; check a record on a machine of
+  // its own first, since parts already read stay restored.
+  void SaveState(RecordWriter& out) const;
+  void RestoreState(RecordReader& in);
 
  private:
   Host& host_;

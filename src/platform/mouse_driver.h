@@ -7,6 +7,9 @@
 
 namespace tob {
 
+class RecordReader;
+class RecordWriter;
+
 struct MouseRegisters {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
 };
@@ -45,6 +48,11 @@ class MouseDriver {
   uint64_t status_reads() const { return status_reads_; }
   // Every function number called, in order, for tests.
   const std::vector<uint16_t>& calls() const { return calls_; }
+
+  // A kept game: what the program set (pointer position, ranges, shown count); not the driver's
+  // kind, nor the buttons the host holds. Restore changes nothing when refused (RecordError).
+  void Save(RecordWriter& out) const;
+  void Restore(RecordReader& in);
 
  private:
   void Clamp();

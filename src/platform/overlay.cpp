@@ -116,6 +116,7 @@ std::vector<OverlayMark> ShownMarks(const Screen& screen, const Overlay& overlay
   if (overlay.aid(Aid::kScoreboard) && graphics && overlay.board_source()) {
     overlay.board_source()(overlay, now, marks);
   }
+  add(OverlayLayer::kQuestion);
   add(OverlayLayer::kCard);
   add(OverlayLayer::kNotice);
   return marks;

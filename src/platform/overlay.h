@@ -53,11 +53,12 @@ struct OverlayMark {
 };
 
 enum class OverlayLayer : uint8_t {
-  kHint,    // the game: every square the closest-square rule accepts, or why none will do
-  kCard,    // a host: the help card while the game is paused
-  kNotice,  // a host: a brief notice such as the sound level
+  kHint,      // the game: every square the closest-square rule accepts, or why none will do
+  kCard,      // a host: the help card while the game is paused
+  kNotice,    // a host: a brief notice such as the sound level
+  kQuestion,  // before the game starts: a question for the player (go on with a kept game?)
 };
-inline constexpr int kOverlayLayerCount = 3;
+inline constexpr int kOverlayLayerCount = 4;
 
 enum class Aid : uint8_t {
   kSymbols,     // a shape per board colour, and the spun colour's name

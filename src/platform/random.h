@@ -9,6 +9,10 @@ class Random {
   void Seed(uint32_t seed);
   float Next();  // [0, 1)
 
+  // The generator's whole state, for a kept game.
+  uint64_t state() const { return state_; }
+  void set_state(uint64_t state) { state_ = state; }
+
  private:
   uint64_t state_ = 0x853c49e6748fea9bULL;
 };

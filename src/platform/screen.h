@@ -14,6 +14,8 @@
 
 namespace tob {
 
+class RecordReader;
+class RecordWriter;
 class Trace;
 
 enum class ScreenMode { kText80, kText40, kGraphics };
@@ -124,6 +126,13 @@ class Screen {
   ScreenRect CursorRect() const;
 
   const uint8_t* page_pixels(int page) const { return pages_[page].data(); }
+
+  // --- A kept game (screen_record.cpp) -----------------------------------------------------
+  // Everything the program can see of the screen: mode, pages, text shadow, palette, cursor,
+  // text colours; not what the display can do. Restore checks every value and changes nothing
+  // when the record is refused (RecordError); after it the whole picture counts as changed.
+  void Save(RecordWriter& out) const;
+  void Restore(RecordReader& in);
 
  private:
   struct Cell {

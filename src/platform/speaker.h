@@ -12,6 +12,8 @@
 
 namespace tob {
 
+class RecordReader;
+class RecordWriter;
 class Trace;
 
 inline constexpr double kSilentHz = 32000.0;  // at and above: a rest
@@ -67,6 +69,12 @@ class Speaker {
   double QueueEnd() const { return queue_end_; }
   // Notes and tones queued that have not started yet.
   int Pending() const;
+
+  // A kept game: the music state and the queue, its times counted from the machine's time now
+  // (so that a game resumed on another clock goes on where it was). Restore changes nothing
+  // when the record is refused (RecordError).
+  void Save(RecordWriter& out) const;
+  void Restore(RecordReader& in);
 
  private:
   // Queues one tone (in background mode once the buffer has room); traced_hz and traced_ticks

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_host.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tob {
@@ -22,6 +23,12 @@ void HeadlessHost::Idle(Machine& machine) {
 void HeadlessHost::OnTone(const ToneEvent& tone) {
   // Kept for tests; a stop (no duration) is recorded too, so they can see it.
   if (keep_tones_) tones_.push_back(tone);
+}
+
+void HeadlessHost::ContinueClockFrom(double seconds) {
+  if (!(seconds > 0) || seconds > 1e12) return;
+  const auto ticks = static_cast<uint64_t>(std::llround(seconds * kTicksPerSecond));
+  ticks_ = std::max(ticks_, ticks);
 }
 
 MachineOptions HeadlessOptions() {

@@ -19,6 +19,9 @@ class HeadlessHost : public Host {
   double Now() override;
   void Idle(Machine& machine) override;
   void OnTone(const ToneEvent& tone) override;
+  // The virtual clock moves on to the tick the kept game was written at (never back), so a
+  // resumed game's trace carries the same times as the game never stopped.
+  void ContinueClockFrom(double seconds) override;
 
   // Runs at the start of every Idle(), before the tick passes: the script runner feeds input
   // and checks its expectations here. It may throw ProgramExit.

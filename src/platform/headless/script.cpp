@@ -279,6 +279,7 @@ constexpr CommandSyntax kCommands[] = {
     {"expect-awaiting", ScriptCommand::kExpectAwaiting, ExpectTextArguments},
     {"repeat", ScriptCommand::kRepeat, RepeatArguments},
     {"end", ScriptCommand::kEnd, NoArguments},
+    {"kill", ScriptCommand::kKill, NoArguments},
 };
 
 // Parses the arguments of one command into cmd; returns the reason when they are wrong.

@@ -38,6 +38,7 @@ struct ScriptCommand {
     kRepeat,           // count: the commands up to the matching kEnd, count times
     kEnd,              // partner: the index of its kRepeat
     kExpectAwaiting,   // text
+    kKill,             // nothing: the program ends at once, as a kill or a power cut ends it
   } kind = kPass;
   int line = 0;
   std::string source;  // the line as written, for messages

@@ -255,6 +255,11 @@ ScriptRunner::Step ScriptRunner::Execute(Machine& machine, const ScriptCommand& 
       if (AwaitingLine(machine.awaiting()).find(cmd.text) == std::string::npos)
         Fail(cmd, AwaitingReport(machine));
       return Step::kDone;
+    case ScriptCommand::kKill:
+      // Nothing of the program runs after this: no shut-down, no farewell, no file closed.
+      ++next_;
+      stopped_by_runner_ = true;
+      throw ProgramExit{0};
     case ScriptCommand::kExpectPixel: {
       const Screen& screen = machine.screen();
       const int found = screen.GetPixelOnPage(screen.shown_page(), cmd.x, cmd.y);
@@ -284,6 +289,7 @@ int ScriptRunner::Finish(Machine& machine, int status) {
           Fail(cmd, "the program ended (status " + std::to_string(status) + ") before this input");
         case ScriptCommand::kMove:
         case ScriptCommand::kPass:
+        case ScriptCommand::kKill:
           break;
         case ScriptCommand::kWaitOverlay:
           if (!OverlayHas(machine, cmd.text)) {

@@ -11,6 +11,8 @@ namespace tob {
 
 // Where the page puts the data files and keeps the score table, in the module's file system.
 inline constexpr const char* kWebDataFolder = "/data";
+// Where the game is kept at every turn; the page keeps this folder's file in its storage.
+inline constexpr const char* kWebKeptFolder = "/kept";
 
 // The host of the page. Without a page around it (no canvas) it returns nullptr with the reason.
 std::unique_ptr<Host> CreateWebHost(std::string& error);

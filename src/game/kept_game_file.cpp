@@ -1,0 +1,114 @@
+#include "game/kept_game_file.h"
+
+#include <ctime>
+#include <system_error>
+
+#include "platform/errors.h"
+#include "platform/folder.h"
+
+namespace tob::game {
+namespace {
+
+constexpr std::size_t kLargestFile = std::size_t{16} << 20;
+
+// The kept game's bytes; nothing when there is none. A link or anything but a plain file is
+// never opened (a FIFO would hang the reader), and no more than kLargestFile is read.
+std::optional<std::string> ReadKept(const Folder& folder) {
+  switch (folder.KindOf(KeptGameFile::kFileName)) {
+    case Folder::Kind::kMissing:
+      return std::nullopt;
+    case Folder::Kind::kLink:
+      throw KeptGameError("it is a link, not a file");
+    case Folder::Kind::kOther:
+      throw KeptGameError("it is not a plain file");
+    case Folder::Kind::kFile:
+      break;
+  }
+  try {
+    std::string bytes = folder.Read(KeptGameFile::kFileName, kLargestFile);
+    if (bytes.size() > kLargestFile) throw KeptGameError("it is far too long");
+    return bytes;
+  } catch (const MachineError& error) {
+    throw KeptGameError(std::string("it cannot be read (") + error.what() + ")");
+  }
+}
+
+}  // namespace
+
+KeptGameFile::KeptGameFile(std::filesystem::path folder, std::FILE* err)
+    : folder_(std::move(folder)), err_(err) {}
+
+void KeptGameFile::Keep(const std::string& bytes) {
+  try {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    ReplaceFile(folder_, kFileName, bytes);
+  } catch (const std::exception& e) {
+    if (!failure_told_ && err_ != nullptr) {
+      std::fprintf(err_, "toberick: the game cannot be kept in %s: %s\n", folder_.c_str(),
+                   e.what());
+    }
+    failure_told_ = true;
+  }
+}
+
+void KeptGameFile::Forget() {
+  try {
+    PosixFolder(folder_).Remove(kFileName);
+  } catch (const MachineError& error) {
+    if (err_ != nullptr)
+      std::fprintf(err_, "toberick: %s cannot be removed: %s\n", path().c_str(), error.what());
+  }
+}
+
+std::optional<KeptGame> KeptGameFile::Load(uint64_t data_checksum, const std::string& stamp) {
+  std::optional<PosixFolder> folder;
+  try {
+    folder.emplace(folder_);
+  } catch (const MachineError&) {
+    return std::nullopt;  // no folder: nothing was ever kept there
+  }
+  try {
+    const std::optional<std::string> bytes = ReadKept(*folder);
+    if (!bytes) return std::nullopt;
+    return ReadKeptGame(*bytes, data_checksum);
+  } catch (const KeptGameError& error) {
+    // Set aside as it is (a link as the link), under a name no other file has, said in a line.
+    std::string aside;
+    std::string failure;
+    for (int n = 1; n < 100; ++n) {
+      aside = std::string("kept-game-") + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".bad";
+      try {
+        folder->RenameNoReplace(kFileName, aside);
+        failure.clear();
+        break;
+      } catch (const MachineError& e) {
+        failure = e.what();
+        if (e.code() != kFileAlreadyExists) break;
+      }
+    }
+    if (err_ != nullptr) {
+      if (!failure.empty()) {
+        std::fprintf(err_,
+                     "toberick: the kept game %s is not used: %s (and it cannot be set aside: "
+                     "%s)\n",
+                     path().c_str(), error.what(), failure.c_str());
+      } else {
+        std::fprintf(err_, "toberick: the kept game %s is not used: %s; it is kept as %s\n",
+                     path().c_str(), error.what(), aside.c_str());
+      }
+    }
+    return std::nullopt;
+  }
+}
+
+std::string LocalStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M", &local);
+  return text;
+}
+
+}  // namespace tob::game

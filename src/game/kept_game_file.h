@@ -1,0 +1,42 @@
+#pragma once
+// The kept game on disk: one file in the player's own data folder (never the game's data
+// folder), replaced at every turn by a new file made beside it and renamed over it, so that a
+// kill or a power cut at any moment leaves the last turn's game or the one before, whole.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "game/kept_game.h"
+
+namespace tob::game {
+
+class KeptGameFile final : public GameKeeper {
+ public:
+  static constexpr const char* kFileName = "kept-game";
+
+  // err: where a failure to keep the game is told, once a run.
+  explicit KeptGameFile(std::filesystem::path folder, std::FILE* err = stderr);
+
+  // Makes the folder when it is missing. A failure is told once and the game plays on.
+  void Keep(const std::string& bytes) override;
+  void Forget() override;
+
+  // The kept game there, checked whole; nothing when there is none. One that cannot be used
+  // (damaged, of another version, from other data files, unreadable) is renamed aside, untouched,
+  // to "kept-game-<stamp>.bad", and one line on err says why; then there is none.
+  std::optional<KeptGame> Load(uint64_t data_checksum, const std::string& stamp);
+
+  const std::filesystem::path& folder() const { return folder_; }
+  std::filesystem::path path() const { return folder_ / kFileName; }
+
+ private:
+  std::filesystem::path folder_;
+  std::FILE* err_;
+  bool failure_told_ = false;
+};
+
+// "20261225-1907": the local date and time, for the name of a file set aside.
+std::string LocalStamp();
+
+}  // namespace tob::game
