@@ -8,12 +8,13 @@
 
 #include "game/score_table_file.h"
 #include "game/top_ten.h"
-#include "platform/files.h"
+#include "platform/folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tob::game;
-  tob::Files folder("/nonexistent-toberick-fuzz");
-  folder.AddMemoryFile("TOBERICK.TOP", std::string(reinterpret_cast<const char*>(data), size));
+  tob::MemoryFolder folder;
+  folder.entries["TOBERICK.TOP"] = {tob::Folder::Kind::kFile,
+                                    std::string(reinterpret_cast<const char*>(data), size)};
   TopEntries entries{};
   for (TopEntry& e : entries) e = TopEntry{"Kept", -1, 1, "KEPT"};
   const int16_t error = ScoreTableFile(folder, "TOBERICK.TOP").Read(entries);

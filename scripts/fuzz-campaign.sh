@@ -30,6 +30,10 @@ run_one() {
   mkdir -p "$corpus"
   local limit=(-runs="$runs")
   [ -n "${SECONDS_EACH:-}" ] && limit=(-max_total_time="$SECONDS_EACH")
+  # Drawing and font files are tens of kilobytes: their fuzzers try inputs that large too.
+  case $name in
+    fuzz_dwg_reader | fuzz_font_loader) limit+=(-max_len=65536) ;;
+  esac
   # The grown corpus is the first folder, so new inputs go there and not into the repository.
   if "$out/fuzz/$name" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$out/findings/$name-" "$corpus" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
