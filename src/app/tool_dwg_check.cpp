@@ -21,7 +21,8 @@ int DwgCheck(int argc, char** argv) {
 
   artplot::DrawingDefaults defaults;
   try {
-    FieldReader reader(headless.machine.files(), path.filename().string());
+    FieldReader reader(headless.machine.files(), path.filename().string(),
+                       artplot::kMaxDrawingFileBytes);
     artplot::ReadWholeDrawingFile(reader, defaults, [](const artplot::LoadedEntry& e) {
       std::printf("entry %d: %d records, name \"%s\"", e.number, e.header.count,
                   e.header.name.c_str());

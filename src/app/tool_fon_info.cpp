@@ -34,9 +34,9 @@ int FonInfo(int argc, char** argv) {
   for (int n = 1; n <= font.state.registered_slots; ++n) {
     const fontmini::FontSlot& slot = font.slots[n - 1];
     const int default_code = slot.FirstChar() + slot.DefaultChar();
-    std::printf("slot %d: height %d, chars %d..%d, default %d, size %d bytes\n", n,
+    std::printf("slot %d: height %d, chars %d..%d, default %d, size %lld bytes\n", n,
                 slot.PixelHeight(), slot.FirstChar(), slot.LastChar(), default_code,
-                static_cast<int>(slot.ResourceSize()));
+                static_cast<long long>(slot.ResourceSize()));
   }
   return 0;
 }

@@ -19,6 +19,9 @@ inline constexpr int kBoardCapacity = 1000;    // entry 1
 inline constexpr int kDrawing2Capacity = 50;   // entry 2
 inline constexpr int kDrawing3Capacity = 200;  // entries 3 and 4
 inline constexpr int kPictureCapacity = 500;   // entries 5 and on, one slot each
+// Every entry at its capacity, each record's fields written out in full, takes well under a
+// megabyte: a longer file is no drawing file of this game, and is refused before it is read.
+inline constexpr std::size_t kMaxDrawingFileBytes = 2 * 1024 * 1024;
 // Slots 1..kSurpriseCount hold the surprises' pictures, filed by PictureSlotForName; slot 0 takes
 // pictures met before any known name, and one spare slot follows the last surprise.
 inline constexpr int kSurpriseCount = 13;

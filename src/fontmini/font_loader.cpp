@@ -50,6 +50,10 @@ uint16_t WordAt(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] <<
 // Steps 1-4: every FONT resource of the resource table becomes the next slot.
 void Register(Machine& machine, FontMini& font, std::string_view file_name) {
   FileReader file(machine, file_name);
+  if (file.size() > kMaxFontFileBytes) {
+    throw FontError(kBadFileMode, file.name(),
+                    "larger than " + std::to_string(kMaxFontFileBytes) + " bytes: not a font file");
+  }
   FontMini fresh;  // filled completely before it replaces the caller's state
 
   const uint64_t ne = file.Word(kNeOffsetField, "the NE header offset");

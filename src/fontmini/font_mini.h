@@ -13,10 +13,13 @@
 
 namespace tob::fontmini {
 
-inline constexpr int kHeaderSize = 118;         // a version-2 font header
-inline constexpr int kMaxSlots = 10;            // FONT resources the registry can hold
-inline constexpr int kBlockSize = 100;          // the glyph store is handed out in whole blocks
-inline constexpr int kBlockCount = 429;         // 42,900 bytes shared by every loaded font
+inline constexpr int kHeaderSize = 118;  // a version-2 font header
+inline constexpr int kMaxSlots = 10;     // FONT resources the registry can hold
+inline constexpr int kBlockSize = 100;   // the glyph store is handed out in whole blocks
+inline constexpr int kBlockCount = 429;  // 42,900 bytes shared by every loaded font
+// Ten fonts of at most 42,900 bytes of glyphs each, with their headers and tables, fit in far
+// less: a larger file is no font file of this game and is refused before anything is read.
+inline constexpr uint64_t kMaxFontFileBytes = 1024 * 1024;
 inline constexpr int16_t kHighestDrawSlot = 6;  // DrawTextInFont caps the slot to this
 
 inline constexpr uint16_t kFontResourceType = 0x8008;
@@ -51,7 +54,7 @@ struct FontSlot {
   int32_t data_size = 0;                      // bytes after the header that were loaded and checked
 
   // Header fields the library uses.
-  int32_t ResourceSize() const;  // dfSize, offset 2
+  int64_t ResourceSize() const;  // dfSize, offset 2: an unsigned 32-bit field
   int16_t PixelHeight() const;   // offset 88
   uint8_t FirstChar() const;     // offset 95
   uint8_t LastChar() const;      // offset 96

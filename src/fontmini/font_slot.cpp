@@ -10,8 +10,8 @@ uint16_t Word(const std::array<uint8_t, kHeaderSize>& h, int at) {
 
 }  // namespace
 
-int32_t FontSlot::ResourceSize() const {
-  return static_cast<int32_t>(static_cast<uint32_t>(Word(header, 2)) |
+int64_t FontSlot::ResourceSize() const {
+  return static_cast<int64_t>(static_cast<uint32_t>(Word(header, 2)) |
                               (static_cast<uint32_t>(Word(header, 4)) << 16));
 }
 

@@ -72,12 +72,16 @@ void ReadSurpriseDrawings(Game& game, FieldReader& file) {
 
 }  // namespace
 
+// A title and 20 phrases of a few hundred characters each: a longer file is no music file of
+// this game, and is refused before it is read.
+constexpr std::size_t kMaxMusicFileBytes = 64 * 1024;
+
 void ReadMusicFile(Game& game) {
   GameState& s = game.state;
   s.MscIndex = 0;
   s.FileName = "TOBERICK.MSC";
   try {
-    FieldReader file(game.machine.files(), s.FileName);
+    FieldReader file(game.machine.files(), s.FileName, kMaxMusicFileBytes);
     file.ReadField();  // the title
     // At least one phrase is read, so a file with a title alone counts as damaged. One more
     // phrase than fits marks a file that is too long: nothing of it is used then.
@@ -174,7 +178,7 @@ void ReadTitleEntries(Game& game, std::optional<FieldReader>& drawing_file) {
   s.FileName = "TOBERICK.DWG";
   int failure = 0;
   try {
-    drawing_file.emplace(game.machine.files(), s.FileName);
+    drawing_file.emplace(game.machine.files(), s.FileName, artplot::kMaxDrawingFileBytes);
     ReadTitleDrawings(game, *drawing_file);
   } catch (const MachineError& error) {
     failure = error.code();

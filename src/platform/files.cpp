@@ -139,8 +139,13 @@ std::shared_ptr<const std::string> Files::MemoryFile(std::string_view name) cons
 
 FieldReader::FieldReader(const Files& files, std::string_view name, std::size_t max_bytes) {
   std::filesystem::path path = files.Resolve(name);
+  auto too_long = [&](uint64_t size) {
+    if (size > max_bytes)
+      Fail(kBadFileMode, name, "larger than " + std::to_string(max_bytes) + " bytes");
+  };
   if (auto memory = files.MemoryFile(name)) {
-    data_.assign(*memory, 0, std::min(max_bytes, memory->size()));
+    too_long(memory->size());
+    data_ = *memory;
     std::size_t eof = data_.find(kCtrlZ);
     if (eof != std::string::npos) data_.resize(eof);
     open_ = true;
@@ -160,6 +165,7 @@ FieldReader::FieldReader(const Files& files, std::string_view name, std::size_t 
     TraceFile(files.trace(), "missing", name);
     Fail(kFileNotFound, name, "not a file");
   }
+  if (const auto size = std::filesystem::file_size(path, ec); !ec) too_long(size);
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(kPermissionDenied, name, "cannot open for reading");
   char chunk[1 << 16];

@@ -51,8 +51,10 @@ class Files {
 // unquoted field loses its trailing blanks. A Ctrl+Z byte ends the file.
 class FieldReader {
  public:
-  // Throws MachineError(kFileNotFound) only when the file does not exist; a file that exists
-  // but cannot be read throws kPermissionDenied or kDeviceIoError. At most max_bytes are read.
+  // Throws MachineError(kFileNotFound) only when the file does not exist (or is no regular file:
+  // a FIFO or device is never opened); a file that exists but cannot be read throws
+  // kPermissionDenied or kDeviceIoError; a file longer than max_bytes throws kBadFileMode before
+  // any of it is read.
   FieldReader(const Files& files, std::string_view name,
               std::size_t max_bytes = static_cast<std::size_t>(-1));
   // Reads fields from text already in memory.

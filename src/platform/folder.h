@@ -60,6 +60,10 @@ void ReplaceFile(Folder& folder, std::string_view name, std::string_view bytes);
 void ReplaceFile(const std::filesystem::path& folder, std::string_view name,
                  std::string_view bytes);
 
+// Why a stream of lines (a trace) cannot go to path, or "" when it can. A FIFO is fine while a
+// program reads it, and said at once when none does (opening it would wait for ever).
+std::string TraceTargetProblem(const std::filesystem::path& path);
+
 // Throws MachineError(kBadFileName) unless name is a plain file name.
 void CheckPlainName(std::string_view name);
 

@@ -159,4 +159,15 @@ void PosixFolder::Sync() {
   if (::fsync(fd_) != 0) FailErrno(errno, path_.string());
 }
 
+std::string TraceTargetProblem(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto type = std::filesystem::status(path, ec).type();
+  if (type == std::filesystem::file_type::directory) return "it is a folder";
+  if (type != std::filesystem::file_type::fifo) return "";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENXIO ? "no program reads that FIFO" : std::strerror(errno);
+  ::close(fd);
+  return "";
+}
+
 }  // namespace tob

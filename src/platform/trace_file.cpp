@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/folder.h"
 
 namespace tob {
 
@@ -13,6 +14,10 @@ TraceFile::~TraceFile() {
 
 bool TraceFile::Open(const std::filesystem::path& path, std::string& error) {
   path_ = path;
+  if (const std::string problem = TraceTargetProblem(path); !problem.empty()) {
+    error = "toberick: cannot create the trace file " + path.string() + ": " + problem;
+    return false;
+  }
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) {
     error = "toberick: cannot create the trace file " + path.string() + ": " + std::strerror(errno);

@@ -56,7 +56,7 @@ TEST(FontRegistry, SlotsFourThenFiveTakeConsecutiveBlocks) {
 
   const FontSlot& four = rig.font.slots[3];
   const FontSlot& five = rig.font.slots[4];
-  const int four_data = four.ResourceSize() - kHeaderSize;
+  const int four_data = static_cast<int>(four.ResourceSize()) - kHeaderSize;
   const int four_blocks = (four_data + 99) / 100;
   ASSERT_GT(four_data % 100, 0) << "the fixture should leave a part block";
   EXPECT_EQ(rig.font.state.last_loaded_slot, 5);

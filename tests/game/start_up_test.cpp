@@ -1,6 +1,10 @@
 #include "game/start_up.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "game/shut_down.h"
 #include "game_rig.h"
@@ -66,6 +70,51 @@ TEST(StartUp, ABadDrawingFileOrScreenEndsWithItsMessageOnRow20ForFourSeconds) {
     // Then the plain text screen, and no farewell.
     EXPECT_EQ(rig.screen().mode(), ScreenMode::kText80);
     EXPECT_FALSE(rig.hm.TraceContains("Thanks for playing"));
+  }
+}
+
+// Peak memory of this process, in kilobytes.
+long PeakKilobytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(StartUp, AHugeOrSpecialDrawingFileIsRefusedWithoutReadingIt) {
+  for (const char* kind : {"a gigabyte", "a FIFO"}) {
+    SCOPED_TRACE(kind);
+    GameRig rig("", false);
+    const std::filesystem::path dwg = rig.folder / "TOBERICK.DWG";
+    if (std::string(kind) == "a FIFO") {
+      ASSERT_EQ(::mkfifo(dwg.c_str(), 0600), 0);
+    } else {
+      WriteFile(dwg, DwgText(SmallDrawingFile()));
+      std::filesystem::resize_file(dwg, 1ULL << 30);  // sparse: nothing is written
+    }
+    Row20Watch watch;
+    watch.Attach(rig, "< TOBERICK.DWG not found or corrupt! >");
+    const long before = PeakKilobytes();
+    EXPECT_NE(RunStartUp(rig), 0);
+    EXPECT_GE(watch.first, 0) << "the message never showed on row 20";
+    EXPECT_LT(PeakKilobytes() - before, 64 * 1024);
+  }
+}
+
+TEST(StartUp, AHugeOrSpecialMusicFileIsRefusedWithoutReadingIt) {
+  for (const char* kind : {"a gigabyte", "a FIFO"}) {
+    SCOPED_TRACE(kind);
+    GameRig rig("", false);
+    const std::filesystem::path msc = rig.folder / "TOBERICK.MSC";
+    if (std::string(kind) == "a FIFO") {
+      ASSERT_EQ(::mkfifo(msc.c_str(), 0600), 0);
+    } else {
+      WriteFile(msc, "\"Tunes\"\r\n\"C\"\r\n");
+      std::filesystem::resize_file(msc, 1ULL << 30);
+    }
+    const long before = PeakKilobytes();
+    ReadMusicFile(*rig.game);
+    EXPECT_EQ(rig.game->state.MscLines, 0);
+    EXPECT_LT(PeakKilobytes() - before, 64 * 1024);
   }
 }
 

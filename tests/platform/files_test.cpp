@@ -174,12 +174,13 @@ TEST_F(FilesTest, KeepingAsideNeverReplacesAFile) {
   EXPECT_EQ(CodeOf([&] { files.KeepAside("T.TOP", "s"); }), kPathNotFound);
 }
 
-TEST_F(FilesTest, ReadsAreCappedAndTextInMemoryReadsTheSame) {
+TEST_F(FilesTest, AFileBeyondItsLimitIsRefusedUnreadAndTextInMemoryReadsTheSame) {
   Put("T.TXT", "\"abc\",12,345");
-  FieldReader capped(files, "T.TXT", 8);  // "abc",12
-  EXPECT_EQ(capped.ReadField(), "abc");
-  EXPECT_EQ(capped.ReadNumber(), 12);
-  EXPECT_TRUE(capped.AtEnd());
+  EXPECT_EQ(CodeOf([&] { FieldReader r(files, "T.TXT", 11); }), kBadFileMode);
+  files.AddMemoryFile("M.TXT", "\"abc\",12,345");
+  EXPECT_EQ(CodeOf([&] { FieldReader r(files, "M.TXT", 11); }), kBadFileMode);
+  FieldReader whole(files, "T.TXT", 12);
+  EXPECT_EQ(whole.ReadField(), "abc");
   FieldReader memory(std::string("\"abc\",1\x1A,2"));
   EXPECT_EQ(memory.ReadField(), "abc");
   EXPECT_EQ(memory.ReadNumber(), 1);

@@ -31,6 +31,11 @@ bool LoadScript(const std::filesystem::path& path, std::vector<ScriptCommand>& c
     std::fprintf(err, "toberick: the script %s is a folder, not a file\n", name.c_str());
     return false;
   }
+  // A FIFO or device would hold the runner until someone writes, or give no end.
+  if (status.type() != std::filesystem::file_type::regular) {
+    std::fprintf(err, "toberick: the script %s is not a regular file\n", name.c_str());
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   if (in) text << in.rdbuf();

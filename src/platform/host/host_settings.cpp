@@ -1,9 +1,18 @@
 #include "platform/host/host_settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <system_error>
+
+#include "platform/errors.h"
+#include "platform/folder.h"
 
 namespace tob::present {
 namespace {
@@ -38,10 +47,66 @@ bool ParseInt(std::string_view v, int low, int high, int& out) {
 bool ParseSize(std::string_view v, int& w, int& h) {
   const std::size_t x = v.find('x');
   if (x == std::string_view::npos) return false;
-  return ParseInt(v.substr(0, x), 320, 16384, w) && ParseInt(v.substr(x + 1), 240, 16384, h);
+  // Up to an 8K screen: a larger window is no window a display can show.
+  return ParseInt(v.substr(0, x), 320, 7680, w) && ParseInt(v.substr(x + 1), 240, 4320, h);
 }
 
 const char* OnOff(bool b) { return b ? "on" : "off"; }
+
+// What any version names a setting with: small letters, digits and hyphens.
+bool IsSettingName(std::string_view name) {
+  return !name.empty() && name.size() <= 40 && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+  });
+}
+
+// A reason for the terminal: what came from the file shown printable and short, so a binary
+// file's bytes never reach the terminal as control characters.
+std::string Printable(std::string_view text) {
+  constexpr std::size_t kMost = 60;
+  std::string out;
+  for (const char c : text) {
+    if (out.size() >= kMost) return out + "...";
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F) {
+      out += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", u);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// The file's bytes, up to limit + 1 of them; an error text instead when it cannot be read or is
+// no regular file (a FIFO is opened without waiting for a writer, and then refused).
+std::string ReadSettingsText(const std::filesystem::path& path, std::size_t limit,
+                             std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return {};
+  }
+  std::string text;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "is not a regular file";
+  } else {
+    text.resize(limit + 1);
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = "cannot be read";
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+  }
+  ::close(fd);
+  return text;
+}
 
 }  // namespace
 
@@ -62,7 +127,9 @@ std::string FormatSettings(const HostSettings& s) {
   return out.str();
 }
 
-bool ParseSettings(std::string_view text, HostSettings& out, std::string& reason) {
+bool ParseSettings(std::string_view text, HostSettings& out, std::string& reason,
+                   std::vector<std::string>* unknown) {
+  std::vector<std::string> unknown_here;
   HostSettings s;
   int line_number = 0;
   while (!text.empty()) {
@@ -100,8 +167,11 @@ bool ParseSettings(std::string_view text, HostSettings& out, std::string& reason
       ok = ParseSwitch(value, s.read_aloud);
     } else if (name == "choices") {
       ok = ParseSwitch(value, s.choices);
+    } else if (IsSettingName(name)) {
+      unknown_here.emplace_back(line);
+      continue;
     } else {
-      reason = where + "unknown setting '" + std::string(name) + "'";
+      reason = where + "expected NAME = VALUE";
       return false;
     }
     if (!ok) {
@@ -110,6 +180,7 @@ bool ParseSettings(std::string_view text, HostSettings& out, std::string& reason
     }
   }
   out = s;
+  if (unknown != nullptr) *unknown = std::move(unknown_here);
   return true;
 }
 
@@ -134,24 +205,15 @@ HostSettings SettingsFile::Load() {
     stored_valid_ = true;  // nothing to rewrite until something changes
     return stored_;
   }
-  std::ifstream in(path_, std::ios::binary);
-  std::string text;
-  if (in) {
-    text.resize(kMaxFileBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-  }
   std::string reason;
-  if (!in && !in.eof()) {
-    reason = "cannot be read";
-  } else if (text.size() > kMaxFileBytes) {
-    reason = "is too long";
-  } else if (HostSettings s; ParseSettings(text, s, reason)) {
+  const std::string text = ReadSettingsText(path_, kMaxFileBytes, reason);
+  if (reason.empty() && text.size() > kMaxFileBytes) reason = "is too long";
+  if (HostSettings s; reason.empty() && ParseSettings(text, s, reason, &unknown_lines_)) {
     stored_ = s;
     stored_valid_ = true;
     return stored_;
   }
-  Warn("ignoring the damaged settings file " + path_.string() + " (" + reason +
+  Warn("ignoring the damaged settings file " + path_.string() + " (" + Printable(reason) +
        "); it is rewritten at the next change");
   return stored_;
 }
@@ -160,21 +222,22 @@ void SettingsFile::Save(const HostSettings& settings) {
   if (path_.empty() || (stored_valid_ && settings == stored_)) return;
   std::error_code ec;
   std::filesystem::create_directories(path_.parent_path(), ec);
-  std::filesystem::path temp = path_;
-  temp += ".new";
-  bool ok = false;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << FormatSettings(settings);
-    out.flush();
-    ok = static_cast<bool>(out);
+  // A settings file the player linked elsewhere (a folder of dotfiles) is written where the
+  // link points, and the link stays.
+  std::filesystem::path target = path_;
+  bool ok = true;
+  if (std::error_code link; std::filesystem::is_symlink(path_, link)) {
+    target = std::filesystem::weakly_canonical(path_, link);
+    ok = !link;
   }
-  if (ok) {
-    std::filesystem::rename(temp, path_, ec);
-    ok = !ec;
+  std::string text = FormatSettings(settings);
+  for (const std::string& line : unknown_lines_) text += line + "\n";
+  try {
+    if (ok) ReplaceFile(target.parent_path(), target.filename().string(), text);
+  } catch (const MachineError&) {
+    ok = false;
   }
   if (!ok) {
-    std::filesystem::remove(temp, ec);
     if (!save_failure_said_) Warn("cannot save the settings in " + path_.string());
     save_failure_said_ = true;
     return;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tob::present {
 
@@ -28,7 +29,10 @@ inline constexpr int kVolumeStep = 10;
 
 std::string FormatSettings(const HostSettings& settings);
 // False, with the reason ("line N: ...") and out unchanged, for anything but a whole valid file.
-bool ParseSettings(std::string_view text, HostSettings& out, std::string& reason);
+// A line naming a setting this version does not know (another version's, or a host's this
+// build lacks) spoils nothing: it goes into unknown, when given, as it was written.
+bool ParseSettings(std::string_view text, HostSettings& out, std::string& reason,
+                   std::vector<std::string>* unknown = nullptr);
 
 // $XDG_CONFIG_HOME/toberick/settings, else $HOME/.config/toberick/settings; empty when neither
 // variable is set to an absolute folder.
@@ -36,7 +40,9 @@ std::filesystem::path DefaultSettingsPath();
 
 // The settings file of one host. A missing file gives the defaults quietly; a damaged one gives
 // the defaults with one line of warning, and is rewritten at the next change. Saving replaces
-// the file whole, so a crash never leaves half a file; a save that fails is said once.
+// the file whole, so a crash never leaves half a file; a save that fails is said once. A file
+// that is a link is read and written through (the link stays); a FIFO or device is refused
+// without being opened for long.
 class SettingsFile {
  public:
   explicit SettingsFile(std::filesystem::path path, std::FILE* warnings = stderr)
@@ -54,6 +60,7 @@ class SettingsFile {
   HostSettings stored_;
   bool stored_valid_ = false;
   bool save_failure_said_ = false;
+  std::vector<std::string> unknown_lines_;  // kept as they were when the file is rewritten
 };
 
 }  // namespace tob::present

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -268,6 +269,18 @@ TEST_F(ScriptRunTest, WhatCannotBeUsedIsSaidInOneLineBeforeTheProgramStarts) {
        [&](auto& o) { o.trace_file = dir / "no" / "trace"; }, "cannot create the trace file"},
       {"screenshots where a file is", "key Enter\n",
        [&](auto& o) { o.screenshot_dir = dir / "a-file"; }, "screenshot folder"},
+      {"a FIFO as the script", "key Enter\n",
+       [&](auto& o) {
+         ::mkfifo((dir / "script-fifo").c_str(), 0600);
+         o.script = dir / "script-fifo";
+       },
+       "is not a regular file"},
+      {"a trace into a FIFO nobody reads", "key Enter\n",
+       [&](auto& o) {
+         ::mkfifo((dir / "trace-fifo").c_str(), 0600);
+         o.trace_file = dir / "trace-fifo";
+       },
+       "no program reads that FIFO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "platform/host/host_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -72,7 +73,8 @@ TEST(HostSettings, AnythingButAWholeValidFileIsRefusedWithItsLine) {
       {"hint = yes\n", "line 1: bad value 'yes' for hint"},
       {"# fine\nwindow = 100x100\n", "line 2: bad value '100x100' for window"},
       {"window = 1024\n", "line 1: bad value '1024' for window"},
-      {"colour = red\n", "line 1: unknown setting 'colour'"},
+      {"window = 16384x16384\n", "line 1: bad value '16384x16384' for window"},
+      {"window = 7681x4320\n", "line 1: bad value '7681x4320' for window"},
       {"symbols on\n", "line 1: expected NAME = VALUE"},
       {"volume = 99999999999\n", "line 1: bad value '99999999999' for volume"},
   };
@@ -126,6 +128,55 @@ TEST_F(SettingsFileTest, AFileThatCannotBeSavedIsSaidOnce) {
   const std::string said = Warnings();
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(Read(), "");
+}
+
+TEST_F(SettingsFileTest, SettingsThisVersionDoesNotKnowAreKeptAndSpoilNothing) {
+  Write("colour = red\nsymbols = on\nspeech-rate = 3 words\n");
+  SettingsFile file(path(), warnings_);
+  HostSettings s = file.Load();
+  EXPECT_TRUE(s.symbols);
+  EXPECT_EQ(Warnings(), "");
+  s.volume = 40;
+  file.Save(s);
+  const std::string saved = Read();
+  EXPECT_NE(saved.find("volume = 40\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("colour = red\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("speech-rate = 3 words\n"), std::string::npos) << saved;
+  EXPECT_EQ(SettingsFile(path(), warnings_).Load(), s);
+}
+
+TEST_F(SettingsFileTest, ABinaryFileIsSaidInPrintableCharactersOnOneLine) {
+  std::string junk;
+  for (int i = 0; i < 200; ++i) junk += static_cast<char>(i * 37 % 256 == '\n' ? 1 : i * 37 % 256);
+  Write(junk);
+  SettingsFile(path(), warnings_).Load();
+  const std::string said = Warnings();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(std::all_of(said.begin(), said.end() - 1, [](char c) {
+    return c >= 0x20 && c < 0x7F;
+  })) << said;
+  EXPECT_LT(said.size(), 260U) << said;
+}
+
+TEST_F(SettingsFileTest, AFifoIsRefusedWithoutWaitingAndALinkIsWrittenThrough) {
+  fs::create_directories(path().parent_path());
+  ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0);
+  SettingsFile fifo(path(), warnings_);
+  EXPECT_EQ(fifo.Load(), HostSettings{});
+  EXPECT_NE(Warnings().find("is not a regular file"), std::string::npos) << Warnings();
+  fs::remove(path());
+
+  const fs::path real = dir_ / "dotfiles" / "toberick-settings";
+  fs::create_directories(real.parent_path());
+  std::ofstream(real) << "hint = on\n";
+  fs::create_symlink(real, path());
+  SettingsFile linked(path(), warnings_);
+  HostSettings s = linked.Load();
+  EXPECT_TRUE(s.hint);
+  s.volume = 30;
+  linked.Save(s);
+  EXPECT_TRUE(fs::is_symlink(path()));
+  EXPECT_EQ(SettingsFile(real, warnings_).Load(), s);
 }
 
 }  // namespace
