@@ -60,6 +60,11 @@ void ReplaceFile(Folder& folder, std::string_view name, std::string_view bytes);
 void ReplaceFile(const std::filesystem::path& folder, std::string_view name,
                  std::string_view bytes);
 
+// The bytes of the regular file at path (a link is followed: the path is the caller's choice), at
+// most max_bytes + 1 of them. Throws MachineError: kFileNotFound, kBadFileMode for a FIFO or
+// device (opened without waiting for a writer, and closed again), kPermissionDenied...
+std::string ReadRegularFile(const std::filesystem::path& path, std::size_t max_bytes);
+
 // Why a stream of lines (a trace) cannot go to path, or "" when it can. A FIFO is fine while a
 // program reads it, and said at once when none does (opening it would wait for ever).
 std::string TraceTargetProblem(const std::filesystem::path& path);

@@ -1,13 +1,7 @@
 #include "platform/host/host_settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <system_error>
 
@@ -77,35 +71,6 @@ std::string Printable(std::string_view text) {
     }
   }
   return out;
-}
-
-// The file's bytes, up to limit + 1 of them; an error text instead when it cannot be read or is
-// no regular file (a FIFO is opened without waiting for a writer, and then refused).
-std::string ReadSettingsText(const std::filesystem::path& path, std::size_t limit,
-                             std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return {};
-  }
-  std::string text;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "is not a regular file";
-  } else {
-    text.resize(limit + 1);
-    std::size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) error = "cannot be read";
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    text.resize(got);
-  }
-  ::close(fd);
-  return text;
 }
 
 }  // namespace
@@ -206,7 +171,12 @@ HostSettings SettingsFile::Load() {
     return stored_;
   }
   std::string reason;
-  const std::string text = ReadSettingsText(path_, kMaxFileBytes, reason);
+  std::string text;
+  try {
+    text = ReadRegularFile(path_, kMaxFileBytes);
+  } catch (const MachineError& e) {
+    reason = e.code() == kBadFileMode ? "is not a regular file" : "cannot be read";
+  }
   if (reason.empty() && text.size() > kMaxFileBytes) reason = "is too long";
   if (HostSettings s; reason.empty() && ParseSettings(text, s, reason, &unknown_lines_)) {
     stored_ = s;
