@@ -507,13 +507,6 @@ std::unique_ptr<Host> CreateWebHost(std::string& error) {
 
 }  // namespace tob
 
-extern "C" {
-
-// The score table's file name, which the page keeps in the browser's storage.
-EMSCRIPTEN_KEEPALIVE const char* tob_score_file_name() { return tob::kScoreFile; }
-
-}  // extern "C"
-
 // Test hooks for the page's browser tests: the shown picture and a row of the text shadow.
 extern "C" {
 

@@ -7,7 +7,7 @@
 
 (function () {
   const DATA_FILES = ['TOBERICK.DWG', 'TOBERICK.FON', 'TOBERICK.MSC'];
-  const SCORES = 'TOBERICK.TOP';
+  const SCORES = toberickScoreFile;  // score_file.js, from the program's own name for it
   const FOLDER = '/data';
 
   const EV_KEY = 1, EV_TEXT = 2, EV_SHIFT = 3, EV_POINTER = 4, EV_BUTTONS = 5, EV_RESIZE = 6,
