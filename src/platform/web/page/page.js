@@ -95,17 +95,6 @@
     noticeOnce('storage', 'This browser does not let the page keep the top ten, so scores ' +
                'will be lost when the page closes.', retry);
   });
-  // A private window keeps storage only until it closes; Chromium gives it a small quota.
-  function noticePrivateWindow() {
-    if (!navigator.storage || !navigator.storage.estimate) return;
-    navigator.storage.estimate().then((e) => {
-      if (e && e.quota && e.quota < 200 * 1024 * 1024) {
-        noticeOnce('private', 'This looks like a private window: the top ten will be ' +
-                   'forgotten when it closes.');
-      }
-    }).catch(() => {});
-  }
-
   // ---- Sound -------------------------------------------------------------------------------------
   const audio = {
     ctx: null,
@@ -583,7 +572,6 @@
     const scores = db ? await storage.load() : null;
     missingFiles = data.missing;
     storage.listen(() => { if (running) keepScores(); });
-    if (db) noticePrivateWindow();
 
     const speed = Number(new URLSearchParams(location.search).get('speed')) || 1;
     window.Module = {
