@@ -34,6 +34,7 @@
 #include "platform/screenshot/screenshot.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/speech_voice.h"
+#include "platform/sdl/start_up_environment.h"
 #include "platform/sdl/x11_picture.h"
 
 namespace tob {
@@ -182,9 +183,12 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
   // than through a 3-D context, which on a machine without graphics acceleration would be a
   // software renderer with a thread per core.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return false;
+  {
+    const sdl::StartUpEnvironment quick;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
   }
   // Without a display SDL falls back to drawing off screen, where nobody could play; that
   // counts as no display unless a driver was asked for on purpose (as the tests do).
