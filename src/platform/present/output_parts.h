@@ -27,21 +27,33 @@ inline void DrawDirtyBoxes(const FramePresenter& presenter, const std::vector<Ov
   }
 }
 
-// Draws box band by band into buffer (room for capacity pixels, at least a row of box; each
-// band's rows are box's width apart) and calls send(band) with each band's region once drawn.
-template <typename Send>
+// Draws box band by band, band n into buffer_for(n) (room for capacity pixels, at least a row of
+// box; each band's rows are box's width apart), and calls send(n, band) with each band's region
+// once drawn. A host may hand out two buffers in turn, one drawn while the other is sent.
+template <typename BufferFor, typename Send>
 void ComposeInBands(const FramePresenter& presenter, const std::vector<OverlayMark>& marks,
-                    const Region& box, uint32_t* buffer, std::size_t capacity, Send&& send) {
+                    const Region& box, std::size_t capacity, BufferFor&& buffer_for, Send&& send) {
   if (box.empty()) return;
   const int w = box.x1 - box.x0;
   const int rows =
       static_cast<int>(std::max<std::size_t>(1, capacity / static_cast<std::size_t>(w)));
-  for (int y = box.y0; y < box.y1; y += rows) {
+  int n = 0;
+  for (int y = box.y0; y < box.y1; y += rows, ++n) {
     const Region band{box.x0, y, box.x1, std::min(box.y1, y + rows)};
+    uint32_t* buffer = buffer_for(n);
     presenter.DrawPart(band, buffer, w);
     DrawOverlayMarksInOutput(marks, presenter.picture(), band, buffer, w);
-    send(band);
+    send(n, band);
   }
+}
+
+// The same into one buffer, every band in turn.
+template <typename Send>
+void ComposeInBands(const FramePresenter& presenter, const std::vector<OverlayMark>& marks,
+                    const Region& box, uint32_t* buffer, std::size_t capacity, Send&& send) {
+  ComposeInBands(
+      presenter, marks, box, capacity, [buffer](int) { return buffer; },
+      [&send](int, const Region& band) { send(band); });
 }
 
 }  // namespace tob::present

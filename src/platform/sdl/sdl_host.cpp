@@ -36,6 +36,7 @@
 #include "platform/sdl/speech_voice.h"
 #include "platform/sdl/start_up_environment.h"
 #include "platform/sdl/x11_picture.h"
+#include "platform/sdl/x11_window_manager.h"
 
 namespace tob {
 namespace {
@@ -92,6 +93,8 @@ class SdlHost final : public Host {
   present::PictureExtras Extras(Machine& machine);
   bool PictureChanged(Machine& machine, const std::vector<OverlayMark>& marks);
   void ToggleFullscreen();
+  bool FullScreen() const;
+  bool OnX() const;
   void SaveScreenshot(Machine& machine);
   void ShowTitleNote(const std::string& note);
   // The choices' band: laid out again when what the game waits for changes, drawn below the
@@ -107,6 +110,9 @@ class SdlHost final : public Host {
   void ReadAloud(Machine& machine);
 
   SDL_Window* window_ = nullptr;
+  // Full screen where no window manager makes it: a window without a border over the display.
+  bool covering_display_ = false;
+  int windowed_w_ = 0, windowed_h_ = 0;  // the size to go back to from that full screen
   std::filesystem::path picture_folder_;
   double title_note_until_ = -1;  // while set, the title says where the last picture went
   // The picture is composed straight into the window's surface when that holds 0x00RRGGBB
@@ -206,10 +212,25 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
     w = settings_.window_w;
     h = settings_.window_h;
   }
+  windowed_w_ = w;
+  windowed_h_ = h;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen || settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (options.fullscreen || settings_.fullscreen) {
+    SDL_Rect display{0, 0, w, h};
+    if (OnX() && sdl::NoWindowManagerForFullScreen() && SDL_GetDisplayBounds(0, &display) == 0) {
+      flags |= SDL_WINDOW_BORDERLESS;
+      x = display.x;
+      y = display.y;
+      w = display.w;
+      h = display.h;
+      covering_display_ = true;
+    } else {
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+  }
   picture_folder_ = options.picture_folder;
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  window_ = SDL_CreateWindow(kTitle, x, y, w, h, flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -296,9 +317,33 @@ void SdlHost::FillAudio(float* out, int n) {
   }
 }
 
+bool SdlHost::FullScreen() const {
+  return covering_display_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlHost::OnX() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "x11") == 0;
+}
+
 void SdlHost::ToggleFullscreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = FullScreen();
+  SDL_Rect display{};
+  if (covering_display_) {
+    covering_display_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  } else if (!full && OnX() && sdl::NoWindowManagerForFullScreen() &&
+             SDL_GetDisplayBounds(0, &display) == 0) {
+    covering_display_ = true;
+    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  } else {
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   must_present_ = true;
   settings_.fullscreen = !full;
   SaveSettings();
@@ -429,7 +474,7 @@ void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_RESIZED:
           // Only a size the player gave the window is remembered, never the full screen's.
-          if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+          if (!FullScreen()) {
             settings_.window_w = e.window.data1;
             settings_.window_h = e.window.data2;
           }
