@@ -52,6 +52,8 @@ EM_JS(void, tob_choices, (const char* json),
       { if (Module.tob.choices) Module.tob.choices(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, tob_say, (const char* text), { if (Module.tob.say) Module.tob.say(UTF8ToString(text)); });
 EM_JS(void, tob_read_aloud, (int on), { if (Module.tob.readAloud) Module.tob.readAloud(on); });
+EM_JS(void, tob_choices_shown, (int on),
+      { if (Module.tob.choicesShown) Module.tob.choicesShown(on); });
 EM_ASYNC_JS(void, tob_wait, (int ms, int want_frame), { await Module.tob.wait(ms, want_frame); });
 // clang-format on
 
@@ -325,10 +327,10 @@ bool WebHost::HostKey(present::HostKey key, int bits, Machine& machine) {
   if (bits & (web::kLeftShift | web::kRightShift | web::kCtrl | web::kLeftAlt | web::kRightAlt)) {
     return false;
   }
-  for (auto action :
-       {present::HostAction::kHelp, present::HostAction::kSymbols, present::HostAction::kHint,
-        present::HostAction::kPalette, present::HostAction::kVolumeDown,
-        present::HostAction::kVolumeUp, present::HostAction::kReadAloud}) {
+  for (auto action : {present::HostAction::kHelp, present::HostAction::kSymbols,
+                      present::HostAction::kHint, present::HostAction::kPalette,
+                      present::HostAction::kVolumeDown, present::HostAction::kVolumeUp,
+                      present::HostAction::kReadAloud, present::HostAction::kChoices}) {
     const int f = present::HostActionKey(action);
     if (static_cast<int>(key) != static_cast<int>(present::HostKey::kF1) + f - 1) continue;
     if (action == present::HostAction::kHelp) {
@@ -338,6 +340,7 @@ bool WebHost::HostKey(present::HostKey key, int bits, Machine& machine) {
     present::ApplyHostAction(action, settings_, machine.overlay(), Now());
     tob_audio_gain(present::SoundGain(settings_));
     if (action == present::HostAction::kReadAloud) tob_read_aloud(settings_.read_aloud ? 1 : 0);
+    if (action == present::HostAction::kChoices) tob_choices_shown(settings_.choices ? 1 : 0);
     return true;
   }
   return false;

@@ -140,7 +140,10 @@ class Browser:
                        "return e ? e.getBoundingClientRect().toJSON() : null;", selector)
 
     def tap(self, selector):
-        """A finger's tap on the middle of the element."""
+        """A finger's tap on the middle of the element, scrolled into sight first as a finger
+        would (the strip scrolls when its choices fill it)."""
+        self.js("const e = document.querySelector(arguments[0]);"
+                "if (e) e.scrollIntoView({block: 'nearest', inline: 'nearest'});", selector)
         r = self.rect(selector)
         assert r and r["width"] > 0, "%s is not shown" % selector
         point = {"x": r["left"] + r["width"] / 2, "y": r["top"] + r["height"] / 2}
@@ -419,6 +422,8 @@ class PageTest(PageCase):
         b.keys(Keys.ENTER)  # presses the button; the game's question stays
         self.assertEqual(b.js("return document.getElementById('sound').textContent"),
                          "Sound off")
+        b.keys(Keys.TAB)
+        self.assertEqual(b.js(focused), "read")
         b.keys(Keys.TAB)
         self.assertEqual(b.js(focused), "full")
         b.keys(Keys.ESCAPE)  # back to the game, which does not see this Esc

@@ -32,6 +32,11 @@ class TouchTest(page_test.PageCase):
         self.browser.tap('#keys [data-key="%s"]' % key)
         self.taps += 1
 
+    def choice(self, label):
+        """A tap on one of the choices the strip shows for what the game waits for."""
+        self.browser.tap('#choices [data-label="%s"]' % label)
+        self.taps += 1
+
     def check_layout(self, name):
         """Every target takes a fingertip, and no key lies over the picture."""
         b = self.browser
@@ -76,12 +81,12 @@ class TouchTest(page_test.PageCase):
         b.open(self.url + "index.html?speed=4", press=press_play)
         b.wait_row(24, "Do you want the sound on", 30)
         self.check_layout(name)
-        self.strip("n")
+        self.choice("No")
         b.wait_row(24, "Do want to play")
-        self.strip("s")
+        self.choice("Single")
         b.wait_row(24, "surprise locations marked")
         self.strip("Enter")
-        for player, colour, corner in (("ann", "g", "1"), ("bob", "p", "2")):
+        for player, colour, corner in (("ann", "Green", "Top left"), ("bob", "Purple", "Top right")):
             b.wait_row(24, "Player's name:")
             self.strip("Backspace")  # at the start of the line it changes nothing
             self.taps -= 1  # and is not needed
@@ -91,13 +96,13 @@ class TouchTest(page_test.PageCase):
             self.assertNotEqual(b.js("return document.activeElement.id"), "typing",
                                 "the soft keyboard stayed over the board after Enter")
             b.wait_row(24, "Press the <KEY> for the color")
-            self.strip(colour)
+            self.choice(colour)
             b.wait_row(25, "Press the <KEY> for the corner")
-            self.strip(corner)
+            self.choice(corner)
         b.wait_row(24, "Player's name:")
         self.strip("Enter")
         b.wait_row(24, "May Prince Toberick play too")
-        self.strip("n")
+        self.choice("No")
         b.wait_row(24, "It's your turn")
         first = "Ann" if "Ann" in b.row(24) else "Bob"
         print("%s: %d taps from Play to the first turn of two players" % (name, self.taps))

@@ -11,7 +11,7 @@
   const FOLDER = '/data';
 
   const EV_KEY = 1, EV_TEXT = 2, EV_SHIFT = 3, EV_POINTER = 4, EV_BUTTONS = 5, EV_RESIZE = 6,
-    EV_HIDDEN = 9;
+    EV_CHOOSE = 8, EV_HIDDEN = 9;
   const M_LSHIFT = 1, M_RSHIFT = 2, M_CTRL = 4, M_LALT = 8, M_RALT = 16, M_NUM = 32, M_CAPS = 64,
     M_SCROLL = 128;
   const LONG_PRESS_MS = 500;
@@ -39,7 +39,8 @@
   let running = false;
   let leftAlt = false, rightAlt = false, lastBits = -1;
   const stats = { tonesScheduled: 0, samplesScheduled: 0, audibleBlocks: 0, blits: 0,
-    blitPixels: 0, scoresSaved: 0, screenshots: 0, waits: 0, stripPresses: 0, hiddenPauses: 0 };
+    blitPixels: 0, scoresSaved: 0, screenshots: 0, waits: 0, stripPresses: 0, hiddenPauses: 0,
+    choicePresses: 0, utterances: 0 };
 
   function say(text) { message.textContent = text; }
   // A button that reloads the page, after a sentence that says what went wrong.
@@ -170,6 +171,7 @@
       this.applyGain();
       const b = $('sound');
       b.textContent = this.on ? 'Sound on' : 'Sound off';
+      if (!this.on && window.speechSynthesis) window.speechSynthesis.cancel();
       b.setAttribute('aria-pressed', this.on ? 'true' : 'false');
     },
   };
@@ -301,13 +303,14 @@
     return SYMBOLS[code] || '';
   }
 
-  // The page's own buttons (Sound, Full screen, a notice's button) are reached from the
-  // keyboard by Shift+Tab, a key the game gives no meaning (Tab alone moves its name cursor);
+  // The page's own buttons (Sound, Read aloud, Full screen, a notice's button) are reached from
+  // the keyboard by Shift+Tab, a key the game gives no meaning (Tab alone moves its name cursor);
   // there Tab and Shift+Tab go from one to the next, Enter or Space press, and Esc goes back to
   // the game. Any other key goes back to the game too, and to it.
   function pageButtonFocused() {
     const f = document.activeElement;
-    return f && f.tagName === 'BUTTON' && !f.closest('#keys') && f.id !== 'play';
+    return f && f.tagName === 'BUTTON' && !f.closest('#keys') && !f.closest('#choices') &&
+      f.id !== 'play';
   }
   function focusPageButtons() {
     const first = document.querySelector('#notice button') || $('sound');
@@ -412,6 +415,87 @@
       }
     });
   }
+
+  // ---- What the game waits for, as buttons, and its words read aloud --------------------------
+  // The program hands over its choices whenever they change (see ChoicesJson in web_host.cpp);
+  // a press goes back as the choice's place in that list, and the program gives the game
+  // exactly that choice's key.
+  const SYMBOL_GLYPHS = { circle: '\u25CF', triangle: '\u25B2', square: '\u25A0', plus: '\u271A',
+    diamond: '\u25C6', star: '\u2605' };
+  const ARROW_GLYPHS = ['\u2191', '\u2197', '\u2192', '\u2198', '\u2193', '\u2199', '\u2190',
+    '\u2196'];
+  const choicesBox = $('choices');
+  function darkColour(hex) {
+    const v = parseInt(hex.slice(1), 16);
+    return ((v >> 16) * 3 + ((v >> 8) & 255) * 6 + (v & 255)) / 10 < 140;
+  }
+  function showChoices(list) {
+    choicesBox.textContent = '';
+    choicesBox.dataset.kind = list.kind;
+    list.choices.forEach((c, i) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.className = (c.default ? 'default' : '') + (c.label.length > 1 ? ' word' : '');
+      b.dataset.label = c.label;
+      const icon = c.symbol ? SYMBOL_GLYPHS[c.symbol] : c.arrow >= 0 ? ARROW_GLYPHS[c.arrow] : '';
+      if (icon) {
+        const span = document.createElement('span');
+        span.className = 'icon';
+        span.setAttribute('aria-hidden', 'true');
+        span.textContent = icon;
+        b.appendChild(span);
+      }
+      b.appendChild(document.createTextNode(c.label));
+      if (c.face) {
+        b.style.background = c.face;
+        b.style.color = darkColour(c.face) ? '#fff' : '#000';
+      }
+      b.addEventListener('click', (e) => {
+        e.preventDefault();
+        giveFocusBack(e);
+        if (document.activeElement === typing) typing.blur();
+        stats.choicePresses++;
+        push(EV_CHOOSE, i, list.list);
+      });
+      choicesBox.appendChild(b);
+    });
+  }
+
+  // Read aloud with the browser's own voice (the Web Speech API). The program decides what is
+  // said and when; the page button and F8 switch it, and the sound button silences it too.
+  const speech = {
+    on: false,
+    set(on) {
+      this.on = !!on;
+      const b = $('read');
+      b.textContent = this.on ? 'Read aloud on' : 'Read aloud';
+      b.setAttribute('aria-pressed', this.on ? 'true' : 'false');
+      if (!this.on && window.speechSynthesis) window.speechSynthesis.cancel();
+    },
+    say(text) {
+      if (!this.on || !audio.on) return;
+      const synth = window.speechSynthesis;
+      if (!synth || typeof SpeechSynthesisUtterance !== 'function') {
+        noticeOnce('voice', 'This browser has no voice to read aloud: the game plays on.');
+        return;
+      }
+      const u = new SpeechSynthesisUtterance(text);
+      u.lang = 'en';
+      u.rate = 0.9;
+      u.volume = audio.level;
+      u.onerror = (e) => {
+        if (e.error !== 'interrupted' && e.error !== 'canceled') {
+          noticeOnce('voice', 'This browser has no voice to read aloud: the game plays on.');
+        }
+      };
+      synth.speak(u);
+      stats.utterances++;
+    },
+  };
+  $('read').addEventListener('click', (e) => {
+    giveFocusBack(e);
+    push(EV_KEY, HOST_KEYS.F8, 0, 0);  // the program switches it, as it does for the key
+  });
 
   // ---- Mouse and touch ---------------------------------------------------------------------------
   function pointerAt(clientX, clientY) {
@@ -596,6 +680,10 @@
         audioRate() { return audio.ctx ? audio.ctx.sampleRate : 0; },
         audioPlay(ptr, n, start, now) { audio.play(ptr, n, start, now); },
         audioGain(gain) { audio.level = gain; audio.applyGain(); },
+        choices(list) { showChoices(list); },
+        choicesShown(on) { document.body.classList.toggle('choices', !!on); },
+        say(text) { speech.say(text); },
+        readAloud(on) { speech.set(on); },
         saveScores: keepScores,
         wait,
         ended: () => endOfGame(plainWords(lastError) || 'The game has ended.'),
