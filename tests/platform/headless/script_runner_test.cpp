@@ -238,7 +238,12 @@ TEST_F(ScriptRunTest, ALongRunKeepsNoTraceLinesOrTones) {
                 chatty, [](auto& o) { o.trace_file.clear(); }),
             0)
       << messages;
+#ifndef __SANITIZE_ADDRESS__
+  // AddressSanitizer holds freed memory in quarantine: the peak says nothing about what is kept.
   EXPECT_LT(PeakKilobytes() - before, 20 * 1024);
+#else
+  (void)before;
+#endif
 }
 
 TEST_F(ScriptRunTest, AScriptThatCannotBeReadIsRefusedBeforeTheProgramStarts) {
