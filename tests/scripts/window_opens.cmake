@@ -8,6 +8,8 @@ file(COPY ${_data} DESTINATION ${WORK})
 set(ENV{SDL_VIDEODRIVER} dummy)
 set(ENV{SDL_AUDIODRIVER} dummy)
 set(ENV{XDG_CONFIG_HOME} ${WORK})
+# A game kept by an earlier run in the player's own data folder would be offered first.
+set(ENV{XDG_DATA_HOME} ${WORK})
 execute_process(COMMAND timeout 2 ${TOBERICK} --data ${WORK} --trace ${WORK}/trace
                 RESULT_VARIABLE _status ERROR_VARIABLE _errors)
 if(NOT _status EQUAL 124)
