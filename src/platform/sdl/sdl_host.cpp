@@ -32,6 +32,7 @@
 #include "platform/present/output_parts.h"
 #include "platform/present/tone_synth.h"
 #include "platform/screenshot/screenshot.h"
+#include "platform/sdl/display_loss.h"
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/speech_voice.h"
 #include "platform/sdl/start_up_environment.h"
@@ -236,6 +237,8 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  sdl::EndPlainlyWhenTheDisplayGoes(window_);
+  sdl::HangUpAsTerminate();
   x11_ = sdl::X11Picture::Open(window_);
   if (!x11_ && !SDL_GetWindowSurface(window_)) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();

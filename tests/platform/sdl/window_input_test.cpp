@@ -2,6 +2,7 @@
 // at the keyboard and mouse must still arrive.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -83,6 +84,23 @@ class WindowInput : public ::testing::Test {
   std::unique_ptr<Host> host_;
   std::unique_ptr<Machine> machine_;
 };
+
+TEST_F(WindowInput, AHangUpEndsTheGameAsATerminateDoesAndKeepsTheSettings) {
+  PushKey(SDL_SCANCODE_F2, SDLK_F2);
+  machine_->Idle();
+  ::raise(SIGHUP);  // without a handler of the window's, this ends the test program
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    try {
+      machine_->Idle();
+    } catch (const ProgramExit& exit) {
+      ended = true;
+      EXPECT_EQ(exit.status, 0);
+    }
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_NE(SettingsText().find("symbols = on"), std::string::npos);
+}
 
 TEST_F(WindowInput, AQuickClickIsHeldUntilTheProgramHasSeenIt) {
   // Pressed and released before the program looks: the press must not be lost.
