@@ -245,7 +245,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
       cl.runner_option = arg;
     } else if (arg == "--") {
       for (++i; i < argc; ++i) add_game_arg(argv[i]);
-    } else if (arg.starts_with("--")) {
+    } else if (arg.starts_with("-") && arg.size() > 1) {
+      // A game argument that looks like an option is almost always a mistyped option; one
+      // meant for the game goes after "--".
       return UsageError("unknown option '" + std::string(arg) + "'");
     } else {
       add_game_arg(arg);

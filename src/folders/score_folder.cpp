@@ -13,10 +13,10 @@ bool Writable(const std::filesystem::path& p) { return ::access(p.c_str(), W_OK)
 }  // namespace
 
 bool CanWriteScores(const std::filesystem::path& folder) {
+  // The table is replaced, never written into, so only the folder's rights count: a table the
+  // player may not write (or read) is kept aside there and a new one started.
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec) || !Writable(folder)) return false;
-  const std::filesystem::path table = folder / kScoreFile;
-  return !std::filesystem::exists(table, ec) || Writable(table);
+  return std::filesystem::is_directory(folder, ec) && Writable(folder);
 }
 
 ScoreFolder ChooseScoreFolder(const std::filesystem::path& data_folder, bool installed,

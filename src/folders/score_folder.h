@@ -20,7 +20,8 @@ struct ScoreFolder {
 ScoreFolder ChooseScoreFolder(const std::filesystem::path& data_folder, bool installed,
                               const std::filesystem::path& user_folder);
 
-// True when a new file can be made in folder (and the score table there, if any, rewritten).
+// True when a new file can be made in folder: the score table there, if any, is replaced by
+// rename, so its own rights do not matter.
 bool CanWriteScores(const std::filesystem::path& folder);
 
 }  // namespace tob::folders

@@ -26,6 +26,19 @@ TEST(ScoreFolder, WritableDataFolderKeepsTheTable) {
   EXPECT_FALSE(std::filesystem::exists(user));  // nothing made in the player's folders
 }
 
+TEST(ScoreFolder, ATableThePlayerMayNotWriteStaysInAWritableDataFolder) {
+  // The save replaces the table (keeping an unreadable one aside), so the folder decides; the
+  // player is never told that scores will not be kept when they will.
+  TempFolder t;
+  const auto data = t.Folder("build/data");
+  Put(data / kScoreFile, kShipped);
+  std::filesystem::permissions(data / kScoreFile, std::filesystem::perms::none);
+  const ScoreFolder chosen = ChooseScoreFolder(data, false, {});
+  EXPECT_EQ(chosen.folder, data);
+  EXPECT_TRUE(chosen.kept);
+  EXPECT_EQ(chosen.warning, "");
+}
+
 TEST(ScoreFolder, InstalledGameUsesThePlayersFolderSeededOnce) {
   TempFolder t;
   const auto data = t.Folder("usr/share/toberick");
