@@ -101,4 +101,29 @@ void BM_PlotPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_PlotPicture)->DenseRange(2, 17)->Unit(benchmark::kMillisecond);
 
+// The heaviest record a drawing file can hold: circles of the largest radius the screen shows,
+// stamped with the largest round brush. A close request waits for at most one such record.
+void BM_PlotHugeBrushCircles(benchmark::State& state) {
+  std::vector<Record> r(1);
+  auto add = [&](int x, int y) {
+    r.push_back(Record{static_cast<int16_t>(x), static_cast<int16_t>(y)});
+  };
+  add(-249, 1);  // a round brush
+  add(320, 175);
+  add(-73, 255);  // circles with a brush of 255
+  add(400, 0);    // radius
+  add(1, 1);      // aspect
+  const int16_t last = static_cast<int16_t>(r.size() - 1);
+  tob::HeadlessMachine m;
+  m.machine.screen().SetGraphicsMode(1, 0);
+  tob::artplot::Plotter plotter;
+  int16_t error_code = 0;
+  for (auto _ : state) {
+    int16_t first = 0;
+    int16_t end = last;
+    tob::artplot::PlotDrawing(m.machine, plotter, first, end, r, error_code);
+  }
+}
+BENCHMARK(BM_PlotHugeBrushCircles)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -89,6 +89,7 @@ double Machine::periodic_due() const {
 }
 
 void Machine::ServePeriodic() {
+  host_.StayResponsive();
   if (!periodic_enabled_ || in_handler_ || !handler_ || !(period_ > 0)) return;
   const double now = host_.Now();
   if (now < next_due_) return;

@@ -43,6 +43,9 @@ class Host {
   virtual void Idle(Machine& machine) = 0;
   // A tone has been scheduled on the speaker.
   virtual void OnTone(const ToneEvent&) {}
+  // Called between pieces of long work that never idles (a drawing's records): a window answers
+  // a close request here (throwing ProgramExit), without the clock or the game seeing anything.
+  virtual void StayResponsive() {}
   // A kept game written at host time `seconds` goes on now. A virtual clock may move on to that
   // moment, so that the game's timing after it repeats exactly; a real clock goes on as it is.
   virtual void ContinueClockFrom(double /*seconds*/) {}

@@ -71,6 +71,7 @@ class SdlHost final : public Host {
     return static_cast<double>(counter - start_counter_ - paused_counts_) / counter_rate_;
   }
   void Idle(Machine& machine) override;
+  void StayResponsive() override;
   void OnTone(const ToneEvent& tone) override;
 
  private:
@@ -166,6 +167,7 @@ class SdlHost final : public Host {
   uint64_t latch_reads_ = 0;
   uint16_t swallowed_buttons_ = 0;  // held since they ended a pause: the game never sees them
   bool quit_ = false;
+  Uint64 last_responsive_ = 0;
 };
 
 SdlHost::~SdlHost() {
@@ -463,6 +465,15 @@ void SdlHost::PauseWithHelp(Machine& machine) {
   paused_ = false;
   must_present_ = true;
   if (quit) throw ProgramExit{0};
+}
+
+void SdlHost::StayResponsive() {
+  // Looked at every 50 ms at most: a drawing's records come thousands a second.
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (static_cast<double>(now - last_responsive_) < counter_rate_ / 20) return;
+  last_responsive_ = now;
+  SDL_PumpEvents();
+  if (SDL_HasEvent(SDL_QUIT)) throw ProgramExit{0};
 }
 
 void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
