@@ -28,7 +28,8 @@ std::vector<float> ReadFloats(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<float> pcm(bytes.size() / sizeof(float));
-  std::memcpy(pcm.data(), bytes.data(), pcm.size() * sizeof(float));
+  // A run that sounded nothing never opened the device, so there may be no file at all.
+  if (!pcm.empty()) std::memcpy(pcm.data(), bytes.data(), pcm.size() * sizeof(float));
   return pcm;
 }
 
