@@ -141,7 +141,7 @@ class SdlHost final : public Host {
   bool choices_ = false;  // the choices aid, as the overlay last had it
   std::vector<host::ChoiceButton> buttons_;
   uint64_t buttons_generation_ = ~0ULL;
-  uint64_t band_overlay_generation_ = ~0ULL;
+  std::vector<Overlay::ColourSwap> band_swaps_;  // the display colours the band was drawn in
   bool band_dirty_ = true;
 
   present::SettingsFile settings_file_{{}};
@@ -708,8 +708,8 @@ void SdlHost::FollowChoices(Machine& machine) {
     band_dirty_ = true;
   }
   // The display colours (the colour-blind palette) tint the colour buttons.
-  if (machine.overlay().generation() != band_overlay_generation_) {
-    band_overlay_generation_ = machine.overlay().generation();
+  if (machine.overlay().ActiveSwaps() != band_swaps_) {
+    band_swaps_ = machine.overlay().ActiveSwaps();
     band_dirty_ = true;
   }
 }
