@@ -14,6 +14,7 @@
 
 #include "platform/machine.h"
 #include "platform/sdl/sdl_host.h"
+#include "temp_folder.h"
 
 namespace tob {
 namespace {
@@ -40,9 +41,8 @@ void PressF12() {
 TEST(WindowScreenshot, F12SavesTheShownShapeInThePictureFolderAndSaysWhere) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::string pattern = (fs::temp_directory_path() / "toberick-shots-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path folder = pattern;
+  const test::TempFolder pictures_folder("toberick-shots");
+  const fs::path& folder = pictures_folder.path();
   SdlOptions options;
   options.picture_folder = folder;
   std::string error;
@@ -80,7 +80,6 @@ TEST(WindowScreenshot, F12SavesTheShownShapeInThePictureFolderAndSaysWhere) {
 
   machine.reset();
   host.reset();
-  fs::remove_all(folder);
   unsetenv("SDL_VIDEODRIVER");
   unsetenv("SDL_AUDIODRIVER");
 }
