@@ -149,23 +149,35 @@ void InstallAssists(Game& game) {
   overlay.SetBoardSource([&game](const Overlay& o, double now, std::vector<OverlayMark>& marks) {
     AddScoreboardMarks(game.state, game.scoreboard, o, now, marks);
   });
+  // Sound the player asks for in the host after a "no" at the setup: what a "yes" gives.
+  HostChoices& choices = game.machine.host_choices();
+  choices.game_sound_on = [&game] { return game.state.SoundLevel != 0; };
+  choices.turn_game_sound_on = [&game] {
+    if (game.state.SoundLevel == 0) game.state.SoundLevel = kSoundOnLevel;
+  };
 }
 
 void RemoveAssists(Machine& machine) {
   machine.overlay().SetBoardSource({});
   machine.overlay().SetPulsing(false);
+  HostChoices& choices = machine.host_choices();
+  choices.game_in_play = false;
+  choices.game_sound_on = {};
+  choices.turn_game_sound_on = {};
 }
 
 void ShowTurnOnScoreboard(Game& game) {
   game.scoreboard.phase = ScoreboardPhase::kPlaying;
   game.scoreboard.moving = false;
   game.machine.overlay().SetPulsing(true);
+  game.machine.host_choices().game_in_play = true;
 }
 
 void ShowFinalScores(Game& game) {
   game.scoreboard.phase = ScoreboardPhase::kFinal;
   game.scoreboard.moving = false;
   game.machine.overlay().SetPulsing(false);
+  game.machine.host_choices().game_in_play = false;
 }
 
 void ShowMoveHint(Game& game) {

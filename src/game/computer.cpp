@@ -10,9 +10,14 @@ namespace {
 constexpr float kPauseSeconds = 2;
 }  // namespace
 
+float ComputerSeconds(const Game& game, float seconds) {
+  const int pace = game.machine.host_choices().computer_pace;
+  return pace == 2 || pace == 4 ? seconds / static_cast<float>(pace) : seconds;
+}
+
 void ComputerSpinKey(Game& game) {
   GameState& s = game.state;
-  artplot::WaitSeconds(game.machine, kPauseSeconds);
+  artplot::WaitSeconds(game.machine, ComputerSeconds(game, kPauseSeconds));
   game.util.PollKey(s.Answer, s.KeyCode, s.KeyChar, s.Digit);
   if (s.KeyCode != modules::key::kEsc) s.KeyCode = modules::key::kEnter;
 }
@@ -28,7 +33,7 @@ ComputerChoice ComputerMove(Game& game) {
   // The values of a right click, so the move treats the choice as a pointed confirmation.
   s.KeyCode = modules::key::kSpace;
   s.KeyChar = 'N';
-  artplot::WaitSeconds(game.machine, kPauseSeconds);
+  artplot::WaitSeconds(game.machine, ComputerSeconds(game, kPauseSeconds));
 
   s.WorkX = 0;
   s.WorkY = 0;

@@ -19,6 +19,10 @@ enum class ComputerChoice {
 // axis (the castle itself is always taken).
 ComputerChoice ComputerMove(Game& game);
 
+// The computer's own waits (its pauses, its spin's steps) at the pace the player chose in the
+// host: seconds as they are, or a half or a quarter of them. What it decides never changes.
+float ComputerSeconds(const Game& game, float seconds);
+
 // Whether the square (toX, toY) leads away from the castle for a marker at (fromX, fromY): the
 // castle's own column and row count as its right and lower side.
 bool LeadsAwayFromGoal(int fromX, int fromY, int toX, int toY);

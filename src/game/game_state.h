@@ -26,6 +26,9 @@ inline const std::array<std::string, 5> kFullColourMenu = {"", "<G>reen  ", "<P>
 inline const std::array<std::string, 5> kFullCornerMenu = {
     "", "<1> Top left   ", "<2> Top right   ", "<3> Bottom right   ", "<4> Bottom left"};
 
+// The sound level a "yes" at the setup's sound question gives (0 is no sound).
+inline constexpr float kSoundOnLevel = 2;
+
 struct Player {
   int16_t MarkerColour = 0;
   int16_t X = 0, Y = 0;
@@ -99,7 +102,7 @@ struct GameState {
   int16_t MscIndex = 0;
   std::string MusicPrefix = "MBT200";
   int16_t MusicTempo = 300;
-  float SoundLevel = 2;
+  float SoundLevel = kSoundOnLevel;
 
   // Prompt state: the one answer buffer and the last key.
   std::string Answer;

@@ -51,7 +51,7 @@ void AskSound(Game& game) {
     s.SoundLevel = 0;
     game.machine.EnablePeriodic(false);
   } else {
-    s.SoundLevel = 2;
+    s.SoundLevel = kSoundOnLevel;
   }
   if (s.KeyCode == 27) ShutDown(game);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "game/computer.h"
 #include "game/game.h"
 
 namespace tob::game {
@@ -91,6 +92,9 @@ void Spin(Game& game, int16_t& result) {
     result = 1;
   }
   turn.SpinSteps = static_cast<int16_t>(n);
+  // The computer's spin in a game in play (not the one that sets the spinner out at a start).
+  const bool computer_spins = machine.host_choices().game_in_play && s.PrinceIndex != 0 &&
+                              s.Current == s.PrinceIndex;
 
   for (int step = 0; step <= n; ++step) {
     for (const Point& seed : kCompartmentSeeds) {
@@ -98,7 +102,7 @@ void Spin(Game& game, int16_t& result) {
       turn.SpinnerColour = NextSpinnerColour(turn.SpinnerColour);
     }
     if (s.SoundLevel != 0) Rattle(game);
-    game.util.PaceWait(kStepSeconds);
+    game.util.PaceWait(computer_spins ? ComputerSeconds(game, kStepSeconds) : kStepSeconds);
     machine.ServePeriodic();
   }
 

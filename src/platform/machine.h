@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/awaiting.h"
+#include "platform/host_choices.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -88,6 +89,9 @@ class Machine {
   const Awaiting& awaiting() const { return awaiting_; }
   // Changes whenever the description does.
   uint64_t awaiting_generation() const { return awaiting_generation_; }
+  // What the player chose in the host that the game honours (see host_choices.h).
+  HostChoices& host_choices() { return host_choices_; }
+  const HostChoices& host_choices() const { return host_choices_; }
   Host& host() { return host_; }
   const std::string& command_line() const { return command_line_; }
   // Why the program ended with a failure, in words for the person who started it: the game
@@ -129,6 +133,7 @@ class Machine {
   Overlay overlay_;
   Awaiting awaiting_;
   uint64_t awaiting_generation_ = 0;
+  HostChoices host_choices_;
   std::string command_line_;
   std::string exit_reason_;
   double period_ = 5;
