@@ -25,12 +25,22 @@ std::string Switched(const char* what, bool on) {
   return std::string(what) + (on ? " on" : " off");
 }
 
-std::string SoundNotice(const HostSettings& s) {
-  if (s.muted) return "Sound off";
-  return "Sound " + std::to_string(s.volume) + "%";
+std::string PaceNotice(int pace) {
+  return pace == 1 ? "Prince plays at his own pace" : "Prince plays " + std::to_string(pace) + " times faster";
+}
+
+void TurnGameSoundOn(HostChoices* choices) {
+  if (choices && choices->GameSoundOff() && choices->turn_game_sound_on) {
+    choices->turn_game_sound_on();
+  }
 }
 
 }  // namespace
+
+std::string SoundNotice(const HostSettings& s, const HostChoices* choices) {
+  if (s.muted || (choices && choices->GameSoundOff())) return "Sound off";
+  return "Sound " + std::to_string(s.volume) + "%";
+}
 
 int HostActionKey(HostAction action) {
   switch (action) {
@@ -52,23 +62,31 @@ int HostActionKey(HostAction action) {
       return 8;
     case HostAction::kChoices:
       return 10;
+    case HostAction::kScoreboard:
+      return 9;
+    case HostAction::kPrinceFaster:
+    case HostAction::kAskBeforeEsc:
+      return 0;
   }
   return 0;
 }
 
-void ApplyAids(const HostSettings& s, Overlay& overlay) {
+void ApplyAids(const HostSettings& s, Overlay& overlay, HostChoices* choices) {
   overlay.SetAid(Aid::kSymbols, s.symbols);
   overlay.SetAid(Aid::kHint, s.hint);
   overlay.SetAid(Aid::kPalette, s.palette);
   overlay.SetAid(Aid::kReadAloud, s.read_aloud);
   overlay.SetAid(Aid::kChoices, s.choices);
+  overlay.SetAid(Aid::kScoreboard, s.scoreboard);
+  if (choices) choices->computer_pace = s.prince_pace == 2 || s.prince_pace == 4 ? s.prince_pace : 1;
 }
 
 float SoundGain(const HostSettings& s) {
   return s.muted ? 0.0f : static_cast<float>(std::clamp(s.volume, 0, 100)) / 100.0f;
 }
 
-void ApplyHostAction(HostAction action, HostSettings& s, Overlay& overlay, double now) {
+void ApplyHostAction(HostAction action, HostSettings& s, Overlay& overlay, double now,
+                     HostChoices* choices) {
   std::string said;
   switch (action) {
     case HostAction::kHelp:
@@ -94,8 +112,14 @@ void ApplyHostAction(HostAction action, HostSettings& s, Overlay& overlay, doubl
       said = Switched("Choices on screen", s.choices);
       break;
     case HostAction::kMute:
-      s.muted = !s.muted;
-      said = SoundNotice(s);
+      // Sound that is off either way, the player's or the game's, comes on.
+      if (s.muted || (choices && choices->GameSoundOff())) {
+        s.muted = false;
+        TurnGameSoundOn(choices);
+      } else {
+        s.muted = true;
+      }
+      said = SoundNotice(s, choices);
       break;
     case HostAction::kVolumeDown:
     case HostAction::kVolumeUp: {
@@ -103,11 +127,24 @@ void ApplyHostAction(HostAction action, HostSettings& s, Overlay& overlay, doubl
       const int step = action == HostAction::kVolumeUp ? kVolumeStep : -kVolumeStep;
       s.volume = std::clamp(s.volume + step, 0, 100);
       s.muted = false;
-      said = SoundNotice(s);
+      TurnGameSoundOn(choices);
+      said = SoundNotice(s, choices);
       break;
     }
+    case HostAction::kScoreboard:
+      s.scoreboard = !s.scoreboard;
+      said = Switched("Scores", s.scoreboard);
+      break;
+    case HostAction::kPrinceFaster:
+      s.prince_pace = s.prince_pace == 1 ? 2 : s.prince_pace == 2 ? 4 : 1;
+      said = PaceNotice(s.prince_pace);
+      break;
+    case HostAction::kAskBeforeEsc:
+      s.ask_before_esc = !s.ask_before_esc;
+      said = Switched("Ask before Esc ends the game:", s.ask_before_esc);
+      break;
   }
-  ApplyAids(s, overlay);
+  ApplyAids(s, overlay, choices);
   ShowNotice(overlay, said, now);
 }
 
@@ -116,43 +153,60 @@ void ShowNotice(Overlay& overlay, const std::string& text, double now) {
 }
 
 std::vector<OverlayMark> HelpCard(CardHost host) {
+  // What the game is, a turn in four steps, the two kinds of surprise, then this host's keys.
   std::vector<const char*> lines = {
-      "",
-      "To spin: Enter, or click the left button.",
-      "Move the marker to the NEAREST square of the",
-      "spun color: arrow keys (Home: back to start),",
-      "then Space, or click the right button on it.",
-      "Each step costs a point. Enter as the first",
-      "key spins again, when a spin is left.",
+      "GOAL: be the first to reach King Toberick's castle gate.",
+      "A TURN",
+      " 1 Spin: Enter, or click the left button.",
+      " 2 Find the NEAREST square of the spun color, in steps as",
+      "   the game counts them (F3 frames every square it takes).",
+      " 3 Go there: arrow keys (Home: back), then Space, or click",
+      "   the right button on it. Each step costs a point.",
+      " 4 A square refused costs nothing: try another. When none",
+      "   will do, the turn is over. Enter first: spin again.",
+      "SURPRISES: 13 squares hide luck or bad luck for turns.",
+      "REQUIRED COLOR: after some, spin that color to move on.",
       "Esc, or both buttons together, ends the game.",
       "",
-      "F1 this card     F2 color symbols   F3 hint",
+      "F1 this card   F2 color symbols   F3 hint   F9 scores",
       "F4 colors for color-blind eyes",
   };
   if (host == CardHost::kPage) {
-    lines.push_back("F6 softer        F7 louder          F8 read aloud");
+    lines.push_back("F6 softer   F7 louder   F8 read aloud");
     lines.push_back("Sound button: on/off   (F5 reloads the page)");
     lines.push_back("Shift+Tab: the page's buttons (then Tab, Enter)");
   } else {
-    lines.push_back("F5 sound on/off  F6 softer          F7 louder");
-    lines.push_back("F8 read aloud    F10 choices as buttons");
+    lines.push_back("F5 sound on/off   F6 softer   F7 louder");
+    lines.push_back("F8 read aloud     F10 choices as buttons");
   }
   for (const char* line :
-       {"Alt+Enter full screen   F12 picture of the screen", "", "Press any key to go on."}) {
+       {"Alt+Enter full screen   F12 picture of the screen", "",
+        "A: the aids card (a faster Prince, ask before Esc ...)",
+        "Press A for the aids, any other key to go on."}) {
     lines.push_back(line);
   }
-  constexpr int kColumns = 50;
-  const int w = kColumns * kCellWidth;
+  return Card("TOBERICK is paused", {lines.begin(), lines.end()});
+}
+
+int CardTop(std::size_t line_count) {
+  const int h = static_cast<int>(line_count + 1) * kCellHeight;
+  return std::max(10, (kScreenHeight - h) / 2 - 4);
+}
+
+std::vector<OverlayMark> Card(const std::string& title, const std::vector<std::string>& lines) {
+  std::size_t columns = title.size();
+  for (const std::string& line : lines) columns = std::max(columns, line.size());
+  const int w = static_cast<int>(columns) * kCellWidth;
   const int h = static_cast<int>(lines.size() + 1) * kCellHeight;
-  const int x = (kScreenWidth - w) / 2, y = (kScreenHeight - h) / 2 - 8;
+  const int x = (kScreenWidth - w) / 2, y = CardTop(lines.size());
   std::vector<OverlayMark> card = {
-      {MarkShape::kPanel, x - 12, y - 10, w + 24, h + 20, kPanel, {}},
-      {MarkShape::kOutline, x - 12, y - 10, w + 24, h + 20, kFrame, {}},
-      {MarkShape::kText, x, y, 0, 0, kTitle, "TOBERICK is paused"},
+      {MarkShape::kPanel, x - 10, y - 8, w + 20, h + 16, kPanel, {}},
+      {MarkShape::kOutline, x - 10, y - 8, w + 20, h + 16, kFrame, {}},
+      {MarkShape::kText, x, y, 0, 0, kTitle, title},
   };
   int row = 1;
-  for (const char* line : lines) {
-    if (line[0] != '\0')
+  for (const std::string& line : lines) {
+    if (!line.empty())
       card.push_back({MarkShape::kText, x, y + row * kCellHeight, 0, 0, kText, line});
     ++row;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/host_settings.h"
+#include "platform/host_choices.h"
 #include "platform/overlay.h"
 
 namespace tob::present {
@@ -20,23 +21,33 @@ enum class HostAction {
   kVolumeUp,
   kReadAloud,
   kChoices,
+  kScoreboard,
+  kPrinceFaster,  // off, twice, four times as fast, and off again
+  kAskBeforeEsc,
 };
 
 // F1 help and pause, F2 symbols, F3 hint, F4 colour-blind colours, F5 sound on/off, F6 softer,
-// F7 louder, F8 read aloud, F10 the choices as buttons; the number of the F-key, 0 for none.
+// F7 louder, F8 read aloud, F9 scoreboard, F10 the choices as buttons; the number of the F-key,
+// 0 for none (those are switched on the aids card).
 int HostActionKey(HostAction action);
 
 inline constexpr double kNoticeSeconds = 1.5;
 
 // Carries out an action on the settings and the overlay: an aid switches, the sound level moves
 // by a step, and a brief notice says what changed. kHelp changes nothing here: the host pauses.
-void ApplyHostAction(HostAction action, HostSettings& settings, Overlay& overlay, double now);
+// With the game's choices given, sound asked for (F5 while not muted, a level turned) also turns
+// on the game's own sound when the setup was told "no", so that the notice says what is heard.
+void ApplyHostAction(HostAction action, HostSettings& settings, Overlay& overlay, double now,
+                     HostChoices* choices = nullptr);
 
 // A brief notice on the overlay, as the host's keys give.
 void ShowNotice(Overlay& overlay, const std::string& text, double now);
 
-// The aids as the settings have them.
-void ApplyAids(const HostSettings& settings, Overlay& overlay);
+// The aids as the settings have them, and the computer's pace when the game's choices are given.
+void ApplyAids(const HostSettings& settings, Overlay& overlay, HostChoices* choices = nullptr);
+
+// What the notice of an action says, as ApplyHostAction shows it.
+std::string SoundNotice(const HostSettings& settings, const HostChoices* choices);
 
 // The sound's gain, 0..1: the level, or 0 when muted.
 float SoundGain(const HostSettings& settings);
@@ -45,8 +56,14 @@ float SoundGain(const HostSettings& settings);
 // page, so the page's Sound button turns the sound on and off there.
 enum class CardHost { kWindow, kPage };
 
-// The help card shown while the game is paused: the game's keys, the host's keys, the rules in
-// short.
+// The help card shown while the game is paused: the goal, a turn in four steps, the surprises
+// and required colours, then the host's keys and aids. A on it opens the aids card.
 std::vector<OverlayMark> HelpCard(CardHost host = CardHost::kWindow);
+inline constexpr char kAidsCardKey = 'a';
+
+// A card centred on the page: a title and lines of text (empty lines leave a row) on a framed
+// black panel. Line i (from 0) lies at page row CardTop + (i + 1) * 14.
+std::vector<OverlayMark> Card(const std::string& title, const std::vector<std::string>& lines);
+int CardTop(std::size_t line_count);
 
 }  // namespace tob::present

@@ -45,6 +45,14 @@ bool ParseSize(std::string_view v, int& w, int& h) {
   return ParseInt(v.substr(0, x), 320, 7680, w) && ParseInt(v.substr(x + 1), 240, 4320, h);
 }
 
+// "off", "2" or "4": how many times faster the computer player goes.
+bool ParsePace(std::string_view v, int& out) {
+  if (v == "off") return out = 1, true;
+  if (v == "2") return out = 2, true;
+  if (v == "4") return out = 4, true;
+  return false;
+}
+
 const char* OnOff(bool b) { return b ? "on" : "off"; }
 
 // What any version names a setting with: small letters, digits and hyphens.
@@ -89,6 +97,10 @@ std::string FormatSettings(const HostSettings& s) {
   out << "pause-on-focus-loss = " << OnOff(s.pause_on_focus_loss) << "\n";
   out << "read-aloud = " << OnOff(s.read_aloud) << "\n";
   out << "choices = " << OnOff(s.choices) << "\n";
+  out << "scoreboard = " << OnOff(s.scoreboard) << "\n";
+  out << "prince-plays-faster = " << (s.prince_pace == 1 ? "off" : std::to_string(s.prince_pace))
+      << "\n";
+  out << "ask-before-esc = " << OnOff(s.ask_before_esc) << "\n";
   return out.str();
 }
 
@@ -132,6 +144,12 @@ bool ParseSettings(std::string_view text, HostSettings& out, std::string& reason
       ok = ParseSwitch(value, s.read_aloud);
     } else if (name == "choices") {
       ok = ParseSwitch(value, s.choices);
+    } else if (name == "scoreboard") {
+      ok = ParseSwitch(value, s.scoreboard);
+    } else if (name == "prince-plays-faster") {
+      ok = ParsePace(value, s.prince_pace);
+    } else if (name == "ask-before-esc") {
+      ok = ParseSwitch(value, s.ask_before_esc);
     } else if (IsSettingName(name)) {
       unknown_here.emplace_back(line);
       continue;
@@ -164,9 +182,11 @@ void SettingsFile::Warn(const std::string& line) {
 HostSettings SettingsFile::Load() {
   stored_ = HostSettings{};
   stored_valid_ = false;
+  existed_ = false;
   if (path_.empty()) return stored_;
   std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) {
+  existed_ = std::filesystem::exists(path_, ec) || std::filesystem::is_symlink(path_, ec);
+  if (!existed_) {
     stored_valid_ = true;  // nothing to rewrite until something changes
     return stored_;
   }
@@ -188,8 +208,8 @@ HostSettings SettingsFile::Load() {
   return stored_;
 }
 
-void SettingsFile::Save(const HostSettings& settings) {
-  if (path_.empty() || (stored_valid_ && settings == stored_)) return;
+void SettingsFile::Save(const HostSettings& settings, bool always) {
+  if (path_.empty() || (!always && stored_valid_ && settings == stored_)) return;
   std::error_code ec;
   std::filesystem::create_directories(path_.parent_path(), ec);
   // A settings file the player linked elsewhere (a folder of dotfiles) is written where the

@@ -21,6 +21,9 @@ struct HostSettings {
   bool pause_on_focus_loss = false;
   bool read_aloud = false;  // questions and messages said aloud
   bool choices = false;     // the choices as buttons below the picture
+  bool scoreboard = false;
+  int prince_pace = 1;  // the computer player's waits and spin: 1, 2 or 4 times as fast
+  bool ask_before_esc = false;  // Esc and both buttons ask first, as closing the window does
 
   bool operator==(const HostSettings&) const = default;
 };
@@ -49,8 +52,11 @@ class SettingsFile {
       : path_(std::move(path)), warnings_(warnings) {}
 
   HostSettings Load();
-  // Writes the settings when they differ from what the file holds (or it was damaged).
-  void Save(const HostSettings& settings);
+  // Whether the last Load found a file (damaged or not): without one, this is a first start.
+  bool existed() const { return existed_; }
+  // Writes the settings when they differ from what the file holds (or it was damaged), or
+  // always when asked to (a first start leaves a file even when nothing was changed).
+  void Save(const HostSettings& settings, bool always = false);
   const std::filesystem::path& path() const { return path_; }
 
  private:
@@ -61,6 +67,7 @@ class SettingsFile {
   bool stored_valid_ = false;
   bool save_failure_said_ = false;
   std::vector<std::string> unknown_lines_;  // kept as they were when the file is rewritten
+  bool existed_ = false;
 };
 
 }  // namespace tob::present
