@@ -46,7 +46,9 @@ start_display() {  # WIDTHxHEIGHT
 }
 start_game() {  # extra options
   : >"$work/trace"
-  SDL_AUDIODRIVER=dummy "$bin" --data "$work" --trace "$work/trace" "$@" >/dev/null 2>&1 &
+  # Settings of its own: none would greet a first start with the aids card.
+  mkdir -p "$work/config/toberick" && : >>"$work/config/toberick/settings"
+  XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy "$bin" --data "$work" --trace "$work/trace" "$@" >/dev/null 2>&1 &
   game=$!
 }
 # Waits until the game has shown a text (a line of its trace), at most $2 seconds.

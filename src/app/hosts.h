@@ -15,6 +15,8 @@ namespace tob::app {
 struct PlayerOptions {
   bool fullscreen = false;
   std::filesystem::path picture_folder = ".";  // where the player's screenshots go
+  // Asked again at each screenshot, when given: a pictures folder made since the start counts.
+  std::function<std::filesystem::path()> find_picture_folder;
 };
 
 struct PlayerHost {

@@ -50,6 +50,8 @@ PlayerHost CreatePlayerHost(const PlayerOptions& options, MachineOptions&) {
   SdlOptions sdl;
   sdl.fullscreen = options.fullscreen;
   sdl.picture_folder = options.picture_folder;
+  sdl.find_picture_folder = options.find_picture_folder;
+  sdl.greet_first_start = true;
   std::string error;
   if (OpenWindowFunction open = LoadWindowModule(error)) {
     made.host.reset(open(&sdl, &error));

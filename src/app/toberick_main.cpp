@@ -266,6 +266,9 @@ int PlayInHost(CommandLine& cl) {
   tob::app::PlayerOptions player;
   player.fullscreen = cl.fullscreen;
   player.picture_folder = tob::folders::PicturesFolder(tob::folders::SystemEnvironment());
+  player.find_picture_folder = [] {
+    return tob::folders::PicturesFolder(tob::folders::SystemEnvironment());
+  };
   tob::app::PlayerHost made = tob::app::CreatePlayerHost(player, cl.run.machine);
   if (!made.host) {
     std::fprintf(stderr, "toberick: %s\n", made.error.c_str());

@@ -93,8 +93,8 @@ void Spin(Game& game, int16_t& result) {
   }
   turn.SpinSteps = static_cast<int16_t>(n);
   // The computer's spin in a game in play (not the one that sets the spinner out at a start).
-  const bool computer_spins = machine.host_choices().game_in_play && s.PrinceIndex != 0 &&
-                              s.Current == s.PrinceIndex;
+  const bool computer_spins =
+      machine.host_choices().game_in_play && s.PrinceIndex != 0 && s.Current == s.PrinceIndex;
 
   for (int step = 0; step <= n; ++step) {
     for (const Point& seed : kCompartmentSeeds) {

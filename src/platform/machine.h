@@ -16,10 +16,10 @@
 #include <string>
 
 #include "platform/awaiting.h"
-#include "platform/host_choices.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/host_choices.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/overlay.h"

@@ -31,6 +31,7 @@ constexpr double kFirstStart = 10 * 3600;
 struct PrinceGame {
   bool won = false;
   int turns = 0;
+  double seconds = 0;            // the game's clock, from the start to the end
   std::vector<std::string> log;  // one line a turn, when asked for
 };
 
@@ -52,7 +53,8 @@ std::string MarkerCell(const Screen& screen) {
 
 // One run of the program on the shipped data files with the prince as the only player, until it
 // wins or has begun more than turn_limit turns.
-PrinceGame PlayPrinceAlone(double start_time, char spin_key, int turn_limit, bool log) {
+PrinceGame PlayPrinceAlone(double start_time, char spin_key, int turn_limit, bool log,
+                           int pace = 1) {
   const fs::path data = fs::path(TOBERICK_BINARY_DIR) / "data";
   const test::TempFolder temp_folder("toberick-prince");
   const fs::path& folder = temp_folder.path();
@@ -126,10 +128,12 @@ PrinceGame PlayPrinceAlone(double start_time, char spin_key, int turn_limit, boo
       m.keyboard().PushChar('n');
     }
   });
+  machine.host_choices().computer_pace = pace;
   try {
     RunGame(machine);
   } catch (const ProgramExit&) {
   }
+  game.seconds = machine.clock().Monotonic();
   EXPECT_FALSE(runner.failed()) << runner.failure();
   end_turn_line();
   if (!game.won) game.turns = -1;
@@ -159,6 +163,18 @@ TEST(PrinceOnShippedBoard, ReachesTheCastleInEverySpinMode) {
                             << ": no win in " << mode.turn_bound << " turns";
     }
   }
+}
+
+// "Prince plays faster": the same game, move for move, in a good deal less of the clock.
+TEST(PrinceOnShippedBoard, PlayingFasterChangesNothingItDecides) {
+  if (!DataFilesBuilt()) GTEST_SKIP() << "the data files are not built";
+  const PrinceGame own_pace = PlayPrinceAlone(kFirstStart, 't', 150, true);
+  const PrinceGame four_times = PlayPrinceAlone(kFirstStart, 't', 150, true, 4);
+  ASSERT_TRUE(own_pace.won);
+  EXPECT_EQ(four_times.log, own_pace.log);
+  EXPECT_LT(four_times.seconds, own_pace.seconds * 0.6)
+      << own_pace.seconds << " s at its own pace, " << four_times.seconds
+      << " s four times as fast";
 }
 
 // The numbers behind the bounds above, over as many games as asked for: every game is won within

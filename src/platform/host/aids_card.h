@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/overlay.h"
 #include "platform/host/host_controls.h"
 #include "platform/host/host_settings.h"
+#include "platform/overlay.h"
 
 namespace tob::host {
 

@@ -26,7 +26,8 @@ std::string Switched(const char* what, bool on) {
 }
 
 std::string PaceNotice(int pace) {
-  return pace == 1 ? "Prince plays at his own pace" : "Prince plays " + std::to_string(pace) + " times faster";
+  return pace == 1 ? "Prince plays at his own pace"
+                   : "Prince plays " + std::to_string(pace) + " times faster";
 }
 
 void TurnGameSoundOn(HostChoices* choices) {
@@ -78,7 +79,8 @@ void ApplyAids(const HostSettings& s, Overlay& overlay, HostChoices* choices) {
   overlay.SetAid(Aid::kReadAloud, s.read_aloud);
   overlay.SetAid(Aid::kChoices, s.choices);
   overlay.SetAid(Aid::kScoreboard, s.scoreboard);
-  if (choices) choices->computer_pace = s.prince_pace == 2 || s.prince_pace == 4 ? s.prince_pace : 1;
+  if (choices)
+    choices->computer_pace = s.prince_pace == 2 || s.prince_pace == 4 ? s.prince_pace : 1;
 }
 
 float SoundGain(const HostSettings& s) {
@@ -179,13 +181,16 @@ std::vector<OverlayMark> HelpCard(CardHost host) {
     lines.push_back("F5 sound on/off   F6 softer   F7 louder");
     lines.push_back("F8 read aloud     F10 choices as buttons");
   }
-  for (const char* line :
-       {"Alt+Enter full screen   F12 picture of the screen", "",
-        "A: the aids card (a faster Prince, ask before Esc ...)",
-        "Press A for the aids, any other key to go on."}) {
+  for (const char* line : {"Alt+Enter full screen   F12 picture of the screen", "",
+                           "A: the aids card (a faster Prince, ask before Esc ...)",
+                           "Press A for the aids, any other key to go on."}) {
     lines.push_back(line);
   }
   return Card("TOBERICK is paused", {lines.begin(), lines.end()});
+}
+
+std::vector<OverlayMark> EndGameQuestion() {
+  return Card("End the game?", {"", "Y: yes, end it.   Any other key: go on playing."});
 }
 
 int CardTop(std::size_t line_count) {

@@ -66,4 +66,8 @@ inline constexpr char kAidsCardKey = 'a';
 std::vector<OverlayMark> Card(const std::string& title, const std::vector<std::string>& lines);
 int CardTop(std::size_t line_count);
 
+// Asked before a game ends by closing the window (or, when the player chose so, by Esc or both
+// buttons): Y ends it, any other key goes on.
+std::vector<OverlayMark> EndGameQuestion();
+
 }  // namespace tob::present

@@ -22,7 +22,7 @@ struct HostSettings {
   bool read_aloud = false;  // questions and messages said aloud
   bool choices = false;     // the choices as buttons below the picture
   bool scoreboard = false;
-  int prince_pace = 1;  // the computer player's waits and spin: 1, 2 or 4 times as fast
+  int prince_pace = 1;          // the computer player's waits and spin: 1, 2 or 4 times as fast
   bool ask_before_esc = false;  // Esc and both buttons ask first, as closing the window does
 
   bool operator==(const HostSettings&) const = default;

@@ -34,20 +34,13 @@ void WindowToScreen(const Rect& picture, int wx, int wy, int& sx, int& sy) {
 }
 
 void FirstWindowSize(int desktop_w, int desktop_h, int& w, int& h) {
-  // Leave room for panels and the title bar; prefer multiples of the 640 x 480 shape.
-  int avail_w = std::max(320, desktop_w * 9 / 10);
-  int avail_h = std::max(240, desktop_h * 85 / 100);
-  for (int k = 4; k >= 1; --k) {
-    int kw = 640 * k / 2, kh = 480 * k / 2;  // 1280x960, 960x720, 640x480, 320x240
-    if (kw <= avail_w && kh <= avail_h) {
-      w = kw;
-      h = kh;
-      return;
-    }
-  }
-  Rect r = LetterboxRect(avail_w, avail_h);
-  w = r.w;
-  h = r.h;
+  // The largest 4:3 size in steps of 64 x 48 within 90 % of the work area's width and 93 % of
+  // its height: the title bar and the frame still fit, and the text is as large as the screen
+  // allows (1280 x 960 on a 1920 x 1080 screen, with or without a panel).
+  const int avail_w = desktop_w * 90 / 100, avail_h = desktop_h * 93 / 100;
+  const int steps = std::max(5, std::min(avail_w / 64, avail_h / 48));
+  w = 64 * steps;
+  h = 48 * steps;
 }
 
 }  // namespace tob::present

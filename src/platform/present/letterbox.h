@@ -12,7 +12,8 @@ Rect LetterboxRect(int window_w, int window_h);
 // A window position to the screen's 640 x 350 pixel grid (clamped to the picture).
 void WindowToScreen(const Rect& picture, int wx, int wy, int& sx, int& sy);
 
-// A first window size: the largest 4:3 size that fits comfortably in the usable desktop area.
+// A first window size: the largest 4:3 size that fits comfortably in the usable desktop area
+// (at least 320 x 240).
 void FirstWindowSize(int desktop_w, int desktop_h, int& w, int& h);
 
 }  // namespace tob::present

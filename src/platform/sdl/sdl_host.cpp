@@ -16,11 +16,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "platform/ega.h"
+#include "platform/host/aids_card.h"
 #include "platform/host/choice_buttons.h"
 #include "platform/host/host_controls.h"
 #include "platform/host/host_settings.h"
@@ -83,7 +86,18 @@ class SdlHost final : public Host {
   void PollEvents(Machine& machine);
   bool HandleHostKey(const SDL_Keysym& k, bool repeat, Machine& machine);
   void ApplyButtons(Machine& machine);
-  void PauseWithHelp(Machine& machine);
+  // What a card held up shows: the help card, the aids card (a greeting on a first start), or
+  // the question before a game ends.
+  enum class Card { kHelp, kAids, kFirstStart, kEndGame };
+  std::vector<OverlayMark> CardMarks(Card card) const;
+  // Holds the game and its clock while the card is up; true when the end question was answered
+  // Y (or the window closed again while it was asked).
+  bool HoldWithCard(Machine& machine, Card card);
+  void ApplyCardAction(Machine& machine, present::HostAction action);
+  // What ends a game when the player answers Y: closing the window, Esc, both buttons.
+  enum class EndAsk { kNone, kClose, kEsc, kButtons };
+  bool AskFirst() const;
+  void AskBeforeEnding(Machine& machine);
   void SaveSettings() { settings_file_.Save(settings_); }
   void FollowDriverPosition(Machine& machine);
   void Present(Machine& machine, const std::vector<OverlayMark>& marks);
@@ -116,6 +130,7 @@ class SdlHost final : public Host {
   bool covering_display_ = false;
   int windowed_w_ = 0, windowed_h_ = 0;  // the size to go back to from that full screen
   std::filesystem::path picture_folder_;
+  std::function<std::filesystem::path()> find_picture_folder_;
   double title_note_until_ = -1;  // while set, the title says where the last picture went
   // The picture is composed straight into the window's surface when that holds 0x00RRGGBB
   // pixels; only a surface of another format needs this frame of its size beside it.
@@ -147,7 +162,10 @@ class SdlHost final : public Host {
   present::SettingsFile settings_file_{{}};
   present::HostSettings settings_;
   bool aids_applied_ = false;
+  bool first_start_ = false;  // no settings file yet: the aids card greets the player
   bool pause_requested_ = false;
+  EndAsk end_ask_ = EndAsk::kNone;
+  std::optional<present::BiosKey> held_esc_;  // the Esc that asked, given to the game on Y
   std::atomic<bool> paused_{false};
   std::atomic<Uint64> pause_began_{0};
   std::atomic<Uint64> paused_counts_{0};  // performance-counter counts spent paused
@@ -185,6 +203,8 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
   settings_file_ = present::SettingsFile(
       options.settings_file.empty() ? present::DefaultSettingsPath() : options.settings_file);
   settings_ = settings_file_.Load();
+  first_start_ =
+      options.greet_first_start && !settings_file_.existed() && !settings_file_.path().empty();
   gain_ = present::SoundGain(settings_);
   start_counter_ = SDL_GetPerformanceCounter();
   counter_rate_ = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -233,6 +253,7 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
     }
   }
   picture_folder_ = options.picture_folder;
+  find_picture_folder_ = options.find_picture_folder;
   window_ = SDL_CreateWindow(kTitle, x, y, w, h, flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -361,9 +382,14 @@ void SdlHost::SaveScreenshot(Machine& machine) {
   std::time_t t = std::time(nullptr);
   std::strftime(stamp, sizeof stamp, "toberick-%Y%m%d-%H%M%S", std::localtime(&t));
   std::error_code ec;
-  std::filesystem::path path = picture_folder_ / (std::string(stamp) + ".png");
+  // Looked for again each time: a pictures folder made since the start is used.
+  std::filesystem::path folder = find_picture_folder_ ? find_picture_folder_() : picture_folder_;
+  // The title says the whole path, never "./".
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+  if (!ec) folder = absolute.lexically_normal();
+  std::filesystem::path path = folder / (std::string(stamp) + ".png");
   for (int n = 2; std::filesystem::exists(path, ec) && n < 1000; ++n)
-    path = picture_folder_ / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+    path = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
   std::string error;
   if (WriteShownScreenshot(machine, path, error)) {
     ShowTitleNote("picture saved to " + path.string());
@@ -385,7 +411,7 @@ bool SdlHost::HandleHostKey(const SDL_Keysym& k, bool repeat, Machine& machine) 
        {present::HostAction::kHelp, present::HostAction::kSymbols, present::HostAction::kHint,
         present::HostAction::kPalette, present::HostAction::kMute, present::HostAction::kVolumeDown,
         present::HostAction::kVolumeUp, present::HostAction::kReadAloud,
-        present::HostAction::kChoices}) {
+        present::HostAction::kChoices, present::HostAction::kScoreboard}) {
     const int f = present::HostActionKey(action);
     if (k.scancode != SDL_SCANCODE_F1 + (f - 1)) continue;
     // Holding a volume key turns on; holding a switch does not flicker it.
@@ -396,13 +422,15 @@ bool SdlHost::HandleHostKey(const SDL_Keysym& k, bool repeat, Machine& machine) 
       pause_requested_ = true;
       return true;
     }
-    present::ApplyHostAction(action, settings_, machine.overlay(), Now());
+    present::ApplyHostAction(action, settings_, machine.overlay(), Now(), &machine.host_choices());
     gain_ = present::SoundGain(settings_);
     SaveSettings();
     return true;
   }
   return false;
 }
+
+bool SdlHost::AskFirst() const { return settings_.ask_before_esc; }
 
 void SdlHost::PollEvents(Machine& machine) {
   SDL_Event e;
@@ -416,7 +444,39 @@ void SdlHost::PollEvents(Machine& machine) {
   if (quit_) throw ProgramExit{0};
   // At once, not at the next pass: the program may read the buttons before it idles again.
   ApplyButtons(machine);
-  if (pause_requested_) PauseWithHelp(machine);
+  if (end_ask_ != EndAsk::kNone) AskBeforeEnding(machine);
+  if (pause_requested_) {
+    pause_requested_ = false;
+    if (HoldWithCard(machine, Card::kHelp)) throw ProgramExit{0};
+  }
+}
+
+// Closing the window during a game, or (when the player asked for it) Esc or both buttons, ends
+// it only after a Y on the overlay; anything else goes on as if nothing had been pressed.
+void SdlHost::AskBeforeEnding(Machine& machine) {
+  const EndAsk asked = end_ask_;
+  end_ask_ = EndAsk::kNone;
+  const bool end = HoldWithCard(machine, Card::kEndGame);
+  if (!end) {
+    held_esc_.reset();
+    return;
+  }
+  switch (asked) {
+    case EndAsk::kClose:
+      throw ProgramExit{0};
+    case EndAsk::kEsc:
+      // The game ends itself, by its own rule for Esc.
+      if (held_esc_) machine.keyboard().PushChar(held_esc_->code);
+      held_esc_.reset();
+      break;
+    case EndAsk::kButtons:
+      latched_buttons_ |= 3;
+      latch_reads_ = machine.mouse().status_reads();
+      ApplyButtons(machine);
+      break;
+    case EndAsk::kNone:
+      break;
+  }
 }
 
 // A quick click can be pressed and released between two looks of the program at the mouse;
@@ -426,21 +486,59 @@ void SdlHost::ApplyButtons(Machine& machine) {
   uint16_t down = sdl::DriverButtons(SDL_GetMouseState(nullptr, nullptr));
   swallowed_buttons_ &= down;
   down &= static_cast<uint16_t>(~swallowed_buttons_);
+  if ((down & 3) == 3 && AskFirst() && machine.host_choices().game_in_play &&
+      end_ask_ == EndAsk::kNone) {
+    // Both buttons end the game: held back from it until the question is answered.
+    swallowed_buttons_ |= 3;
+    down &= static_cast<uint16_t>(~3u);
+    latched_buttons_ &= static_cast<uint16_t>(~3u);
+    end_ask_ = EndAsk::kButtons;
+  }
   if (latched_buttons_ && machine.mouse().status_reads() > latch_reads_) latched_buttons_ = 0;
   machine.mouse().SetHostButtons(down | latched_buttons_);
 }
 
-// The help card, with the game and its clock held until any key or click. The key or click that
-// ends the pause is the host's: the game does not see it.
-void SdlHost::PauseWithHelp(Machine& machine) {
-  pause_requested_ = false;
+std::vector<OverlayMark> SdlHost::CardMarks(Card card) const {
+  switch (card) {
+    case Card::kHelp:
+      return present::HelpCard();
+    case Card::kAids:
+    case Card::kFirstStart:
+      return host::AidsCard(host::StandardAidOffers(settings_), card == Card::kFirstStart);
+    case Card::kEndGame:
+      return present::EndGameQuestion();
+  }
+  return {};
+}
+
+void SdlHost::ApplyCardAction(Machine& machine, present::HostAction action) {
+  present::ApplyHostAction(action, settings_, machine.overlay(), Now(), &machine.host_choices());
+  machine.overlay().ClearLayer(OverlayLayer::kNotice);  // the card itself shows the change
+  gain_ = present::SoundGain(settings_);
+  SaveSettings();
+}
+
+// The key as the aids card names it: "F2", "P".
+std::string CardKeyName(const SDL_Keysym& k) {
+  if (k.scancode >= SDL_SCANCODE_F1 && k.scancode <= SDL_SCANCODE_F12)
+    return "F" + std::to_string(k.scancode - SDL_SCANCODE_F1 + 1);
+  if (k.sym >= SDLK_a && k.sym <= SDLK_z) return std::string(1, static_cast<char>(k.sym - 32));
+  return "";
+}
+
+// A card over the picture, with the game and its clock held until it is done with. The key or
+// click that ends it is the host's: the game does not see it.
+bool SdlHost::HoldWithCard(Machine& machine, Card card) {
   pause_began_ = SDL_GetPerformanceCounter();
   paused_ = true;
   // A notice still showing would lie over the card, and its time stands still with the clock.
   machine.overlay().ClearLayer(OverlayLayer::kNotice);
-  machine.overlay().SetLayer(OverlayLayer::kCard, present::HelpCard());
-  must_present_ = true;
-  bool quit = false;
+  auto show = [&] {
+    machine.overlay().SetLayer(OverlayLayer::kCard, CardMarks(card));
+    must_present_ = true;
+  };
+  show();
+  bool end = false;
   for (;;) {
     if (must_present_ || must_send_) {
       Present(machine, ShownMarks(machine.screen(), machine.overlay(), Now()));
@@ -448,23 +546,66 @@ void SdlHost::PauseWithHelp(Machine& machine) {
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 100)) continue;
     if (e.type == SDL_QUIT) {
-      quit = true;
-      break;
+      // Closing the window again while asked, or outside a game, ends it.
+      if (card == Card::kEndGame || !machine.host_choices().game_in_play) {
+        end = true;
+        break;
+      }
+      end_ask_ = EndAsk::kClose;
+      card = Card::kEndGame;
+      show();
+      continue;
     }
     if (e.type == SDL_WINDOWEVENT) must_present_ = true;
-    if (e.type == SDL_KEYDOWN && !e.key.repeat) break;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+      const SDL_Keysym& k = e.key.keysym;
+      if (card == Card::kEndGame) {
+        end = k.sym == SDLK_y;
+        break;
+      }
+      if (card == Card::kHelp && k.sym == present::kAidsCardKey) {
+        card = Card::kAids;
+        show();
+        continue;
+      }
+      if (card == Card::kAids || card == Card::kFirstStart) {
+        const std::vector<host::AidOffer> offers = host::StandardAidOffers(settings_);
+        const auto offer = host::OfferForKey(offers, CardKeyName(k));
+        if (offer && offers[*offer].action) {
+          ApplyCardAction(machine, *offers[*offer].action);
+          show();
+          continue;
+        }
+      }
+      break;
+    }
     if (e.type == SDL_MOUSEBUTTONDOWN) {
       swallowed_buttons_ |= sdl::DriverButtons(SDL_GetMouseState(nullptr, nullptr));
+      if (card == Card::kAids || card == Card::kFirstStart) {
+        int ww = 0, wh = 0, sx = 0, sy = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const present::Rect r = present::LetterboxRect(ww, wh);
+        const bool on_picture = e.button.x >= r.x && e.button.x < r.x + r.w && e.button.y >= r.y &&
+                                e.button.y < r.y + r.h;
+        present::WindowToScreen(r, e.button.x, e.button.y, sx, sy);
+        const std::vector<host::AidOffer> offers = host::StandardAidOffers(settings_);
+        const auto offer = on_picture ? host::OfferAt(offers, sx, sy) : std::nullopt;
+        if (offer && offers[*offer].action) {
+          ApplyCardAction(machine, *offers[*offer].action);
+          show();
+          continue;
+        }
+      }
       break;
     }
   }
   SDL_PumpEvents();
-  SDL_FlushEvent(SDL_TEXTINPUT);  // the character of the key that ended the pause
+  SDL_FlushEvent(SDL_TEXTINPUT);  // the character of the key that ended the card
   machine.overlay().ClearLayer(OverlayLayer::kCard);
   paused_counts_ += SDL_GetPerformanceCounter() - pause_began_;
   paused_ = false;
   must_present_ = true;
-  if (quit) throw ProgramExit{0};
+  return end;
 }
 
 void SdlHost::StayResponsive() {
@@ -479,7 +620,12 @@ void SdlHost::StayResponsive() {
 void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
   switch (e.type) {
     case SDL_QUIT:
-      quit_ = true;
+      // During a game the window asks first.
+      if (machine.host_choices().game_in_play) {
+        end_ask_ = EndAsk::kClose;
+      } else {
+        quit_ = true;
+      }
       break;
     case SDL_WINDOWEVENT:
       // A new size brings a new surface to draw; a window shown again only needs the surface
@@ -527,6 +673,12 @@ void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
         insert_on_ = !insert_on_;
       }
       if (auto key = sdl::TranslateKeyDown(k.sym, k.scancode, k.mod)) {
+        if (!key->extended && key->code == 27 && AskFirst() &&
+            machine.host_choices().game_in_play && !e.key.repeat) {
+          held_esc_ = key;
+          end_ask_ = EndAsk::kEsc;
+          break;
+        }
         if (key->extended) {
           machine.keyboard().PushExtended(key->code);
         } else {
@@ -783,8 +935,13 @@ void SdlHost::ReadAloud(Machine& machine) {
 
 void SdlHost::Idle(Machine& machine) {
   if (!aids_applied_) {
-    present::ApplyAids(settings_, machine.overlay());
+    present::ApplyAids(settings_, machine.overlay(), &machine.host_choices());
     aids_applied_ = true;
+    if (first_start_) {
+      first_start_ = false;
+      if (HoldWithCard(machine, Card::kFirstStart)) throw ProgramExit{0};
+      settings_file_.Save(settings_, true);  // the card greets a first start only
+    }
   }
   PollEvents(machine);
   if (title_note_until_ >= 0 && Now() >= title_note_until_) {

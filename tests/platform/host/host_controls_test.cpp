@@ -62,18 +62,75 @@ TEST(HostControls, EachAidHasItsKeyAndHelpChangesNothing) {
   const HostSettings before = s;
   ApplyHostAction(HostAction::kHelp, s, overlay, 0);
   EXPECT_EQ(s, before);
-  // F1..F8 and F10, each once.
+  // F1..F10, each once.
   std::set<int> keys;
   for (auto a : {HostAction::kHelp, HostAction::kSymbols, HostAction::kHint, HostAction::kPalette,
                  HostAction::kMute, HostAction::kVolumeDown, HostAction::kVolumeUp,
-                 HostAction::kReadAloud, HostAction::kChoices}) {
+                 HostAction::kReadAloud, HostAction::kChoices, HostAction::kScoreboard}) {
     keys.insert(HostActionKey(a));
   }
-  EXPECT_EQ(keys, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 10}));
+  EXPECT_EQ(keys, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   ApplyHostAction(HostAction::kReadAloud, s, overlay, 0);
   EXPECT_TRUE(s.read_aloud && overlay.aid(Aid::kReadAloud));
   ApplyHostAction(HostAction::kChoices, s, overlay, 0);
   EXPECT_TRUE(s.choices && overlay.aid(Aid::kChoices));
+
+  ApplyHostAction(HostAction::kScoreboard, s, overlay, 0);
+  EXPECT_TRUE(overlay.aid(Aid::kScoreboard));
+  EXPECT_EQ(NoticeText(overlay), "Scores on");
+}
+
+// After "no" at the setup's sound question the game is silent whatever the window's level: F5,
+// F6 and F7 then turn the game's sound on, and every notice says what will be heard.
+TEST(HostControls, SoundAskedForAfterNoAtTheSetupTurnsTheGamesSoundOn) {
+  const struct {
+    bool muted;
+    HostAction action;
+    bool game_sound_after;
+    bool muted_after;
+    const char* notice;
+  } cases[] = {
+      {false, HostAction::kMute, true, false, "Sound 100%"},
+      {true, HostAction::kMute, true, false, "Sound 100%"},
+      {false, HostAction::kVolumeDown, true, false, "Sound 90%"},
+      {true, HostAction::kVolumeUp, true, false, "Sound 100%"},
+      {false, HostAction::kSymbols, false, false, "Color symbols on"},
+  };
+  for (const auto& c : cases) {
+    HostSettings s;
+    s.muted = c.muted;
+    Overlay overlay;
+    bool game_sound = false;
+    HostChoices choices;
+    choices.game_sound_on = [&] { return game_sound; };
+    choices.turn_game_sound_on = [&] { game_sound = true; };
+    EXPECT_EQ(SoundNotice(s, &choices), "Sound off") << "nothing is heard yet";
+    ApplyHostAction(c.action, s, overlay, 0, &choices);
+    EXPECT_EQ(game_sound, c.game_sound_after) << c.notice;
+    EXPECT_EQ(s.muted, c.muted_after) << c.notice;
+    EXPECT_EQ(NoticeText(overlay), c.notice);
+  }
+  // With the game's sound on, F5 mutes as ever.
+  HostSettings s;
+  Overlay overlay;
+  HostChoices choices;
+  choices.game_sound_on = [] { return true; };
+  ApplyHostAction(HostAction::kMute, s, overlay, 0, &choices);
+  EXPECT_TRUE(s.muted);
+  EXPECT_EQ(NoticeText(overlay), "Sound off");
+}
+
+TEST(HostControls, ThePrincesPaceGoesTwiceFourTimesAndBackAndReachesTheGame) {
+  HostSettings s;
+  Overlay overlay;
+  HostChoices choices;
+  const int paces[] = {2, 4, 1};
+  for (int pace : paces) {
+    ApplyHostAction(HostAction::kPrinceFaster, s, overlay, 0, &choices);
+    EXPECT_EQ(s.prince_pace, pace);
+    EXPECT_EQ(choices.computer_pace, pace);
+  }
+  EXPECT_EQ(NoticeText(overlay), "Prince plays at his own pace");
 }
 
 TEST(HostControls, TheHelpCardNamesTheSoundControlsOfItsHost) {
@@ -107,6 +164,11 @@ TEST(HostControls, TheHelpCardNamesTheSoundControlsOfItsHost) {
     EXPECT_NE(text.find(c.has), std::string::npos) << text;
     EXPECT_EQ(text.find(c.lacks), std::string::npos) << text;
     EXPECT_NE(text.find("F6 softer"), std::string::npos) << text;
+    // It teaches: the goal, a turn, the surprises, and where the aids are.
+    for (const char* part : {"castle", "NEAREST", "refused", "SURPRISES", "REQUIRED COLOR",
+                             "F3 hint", "F9 scores", "aids"}) {
+      EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
   }
 }
 

@@ -52,6 +52,8 @@ TEST(HostSettings, EveryChoiceSurvivesTheRoundTrip) {
   HostSettings s;
   s.symbols = s.hint = s.palette = s.muted = s.fullscreen = s.pause_on_focus_loss = s.read_aloud =
       s.choices = true;
+  s.scoreboard = s.ask_before_esc = true;
+  s.prince_pace = 4;
   s.volume = 30;
   s.window_w = 1024;
   s.window_h = 768;
@@ -77,6 +79,8 @@ TEST(HostSettings, AnythingButAWholeValidFileIsRefusedWithItsLine) {
       {"window = 7681x4320\n", "line 1: bad value '7681x4320' for window"},
       {"symbols on\n", "line 1: expected NAME = VALUE"},
       {"volume = 99999999999\n", "line 1: bad value '99999999999' for volume"},
+      {"prince-plays-faster = 3\n", "line 1: bad value '3' for prince-plays-faster"},
+      {"prince-plays-faster = on\n", "line 1: bad value 'on' for prince-plays-faster"},
   };
   for (const auto& c : cases) {
     HostSettings out;
@@ -100,6 +104,17 @@ TEST_F(SettingsFileTest, AMissingFileGivesTheDefaultsQuietlyAndIsWrittenAtTheFir
   EXPECT_EQ(SettingsFile(path(), warnings_).Load(), s);
   EXPECT_EQ(Warnings(), "");
   EXPECT_FALSE(fs::exists(path().string() + ".new"));
+}
+
+TEST_F(SettingsFileTest, AFirstStartIsKnownAndLeavesAFileWhenAskedTo) {
+  SettingsFile file(path(), warnings_);
+  file.Load();
+  EXPECT_FALSE(file.existed());
+  file.Save(HostSettings{}, /*always=*/true);
+  EXPECT_TRUE(fs::exists(path()));
+  SettingsFile again(path(), warnings_);
+  EXPECT_EQ(again.Load(), HostSettings{});
+  EXPECT_TRUE(again.existed());
 }
 
 TEST_F(SettingsFileTest, ADamagedFileIsIgnoredWithOneWarningAndRewrittenAtTheNextChange) {

@@ -32,10 +32,22 @@ TEST(Letterbox, WindowPositionsMapToScreenPixels) {
   EXPECT_EQ(sy, 175);
   WindowToScreen(r, 10, 5, sx, sy);  // on the bar left of the picture: the nearest edge
   EXPECT_EQ(sx, 0);
-  int w = 0, h = 0;
-  FirstWindowSize(1920, 1080, w, h);
-  EXPECT_EQ(w * 3, h * 4);
-  EXPECT_LE(h, 1080);
+}
+
+TEST(Letterbox, TheFirstWindowIsTheLargest4By3ThatLeavesRoomForTitleAndPanel) {
+  const struct {
+    int work_w, work_h, w, h;
+  } cases[] = {
+      {1920, 1080, 1280, 960},  {1920, 1040, 1280, 960},  {1366, 738, 896, 672},
+      {2560, 1400, 1728, 1296}, {3840, 2120, 2624, 1968}, {1080, 1920, 960, 720},
+      {300, 200, 320, 240},
+  };
+  for (const auto& c : cases) {
+    int w = 0, h = 0;
+    FirstWindowSize(c.work_w, c.work_h, w, h);
+    EXPECT_EQ(w, c.w) << c.work_w << "x" << c.work_h;
+    EXPECT_EQ(h, c.h) << c.work_w << "x" << c.work_h;
+  }
 }
 
 }  // namespace

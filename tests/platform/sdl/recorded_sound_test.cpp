@@ -17,6 +17,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/host/host_controls.h"
 #include "platform/machine.h"
 #include "platform/present/sound_analysis.h"
 #include "platform/sdl/sdl_host.h"
@@ -101,6 +102,54 @@ TEST(RecordedSound, MusicStringSoundsWithItsNotesAndLengths) {
   // Notes follow each other every quarter second.
   EXPECT_NEAR(tones[1].start - tones[0].start, 0.25, 0.012);
   EXPECT_NEAR(tones[2].start - tones[1].start, 0.25, 0.012);
+}
+
+// After "no" at the setup's sound question the game plays nothing; F5 then turns the game's own
+// sound on (the window's sound was never off), says so truly, and the next notes are heard.
+TEST(RecordedSound, F5AfterNoSoundAtTheSetupTurnsTheGamesSoundOn) {
+  using present::HostSettings;
+  using present::SoundNotice;
+  std::string skip_reason;
+  std::string notice_before, notice_after;
+  const std::vector<test::FoundTone> tones = test::FindTones(
+      Record(
+          [&](Machine& machine, Host& host) {
+            bool game_sound = false;  // as the setup's "no" left it
+            HostChoices& choices = machine.host_choices();
+            choices.game_sound_on = [&] { return game_sound; };
+            choices.turn_game_sound_on = [&] { game_sound = true; };
+            auto game_plays = [&] {
+              if (game_sound) machine.speaker().Play("MF T120 O3 L8 C");
+            };
+            auto notice = [&] {
+              for (const OverlayMark& m : machine.overlay().layer(OverlayLayer::kNotice)) {
+                if (m.shape == MarkShape::kText) return m.text;
+              }
+              return std::string();
+            };
+            const double t0 = host.Now();
+            while (host.Now() - t0 < 0.2) machine.Idle();
+            game_plays();  // silence
+            // What the level's notice says is what is heard: nothing yet.
+            notice_before = SoundNotice(HostSettings{}, &choices);
+            SDL_Event k{};
+            k.type = SDL_KEYDOWN;
+            k.key.keysym.scancode = SDL_SCANCODE_F5;
+            k.key.keysym.sym = SDLK_F5;
+            SDL_PushEvent(&k);
+            machine.Idle();
+            notice_after = notice();
+            game_plays();
+            const double t1 = host.Now();
+            while (host.Now() - t1 < 0.3) machine.Idle();
+          },
+          skip_reason),
+      48000);
+  if (tones.empty() && !skip_reason.empty()) GTEST_SKIP() << "no SDL here: " << skip_reason;
+  EXPECT_EQ(notice_before, "Sound off");
+  EXPECT_EQ(notice_after, "Sound 100%");
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_NEAR(tones[0].hz, 261.63, 2.6);
 }
 
 // The tones of a recording of high, short tones, each told from the next by its pitch: a run of

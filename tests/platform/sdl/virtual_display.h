@@ -20,7 +20,8 @@ namespace tob::test {
 // An Xvfb of our own on a display number nobody uses; stopped (only it) when done.
 class VirtualDisplay {
  public:
-  bool Start(std::string& why) {
+  // size: the screen's, as Xvfb takes it ("1024x768x24").
+  bool Start(std::string& why, std::string size = "1024x768x24") {
     std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < 20 && pid_ <= 0; ++attempt) {
       const int n = 300 + static_cast<int>(random() % 600);
@@ -34,9 +35,9 @@ class VirtualDisplay {
       name_.insert(name_.begin(), ':');
       std::string display = name_;
       char xvfb[] = "Xvfb";
-      char screen[] = "-screen", zero[] = "0", size[] = "1024x768x24";
+      char screen[] = "-screen", zero[] = "0";
       char nolisten[] = "-nolisten", tcp[] = "tcp";
-      char* argv[] = {xvfb, display.data(), screen, zero, size, nolisten, tcp, nullptr};
+      char* argv[] = {xvfb, display.data(), screen, zero, size.data(), nolisten, tcp, nullptr};
       if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv, environ) != 0) {
         pid_ = 0;
         why = "no Xvfb (install xvfb)";

@@ -164,10 +164,11 @@ TEST_F(WindowInput, PauseHoldsTheGamesClockUntilAnyKeyWhichTheGameDoesNotGet) {
   PushKey(SDL_SCANCODE_F1, SDLK_F1);
   std::thread presser([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    PushKey(SDL_SCANCODE_A, SDLK_a);
+    // Any key but A (which opens the aids card from the help card).
+    PushKey(SDL_SCANCODE_Q, SDLK_q);
     SDL_Event t{};
     t.type = SDL_TEXTINPUT;
-    std::snprintf(t.text.text, sizeof t.text.text, "%s", "a");
+    std::snprintf(t.text.text, sizeof t.text.text, "%s", "q");
     SDL_PushEvent(&t);
   });
   const auto begin = std::chrono::steady_clock::now();
