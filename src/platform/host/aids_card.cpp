@@ -42,6 +42,8 @@ std::vector<AidOffer> StandardAidOffers(const present::HostSettings& s) {
       {"F9", "Scores and whose turn, beside the board", OnOff(s.scoreboard),
        HostAction::kScoreboard},
       {"F4", "Colors for color-blind eyes", OnOff(s.palette), HostAction::kPalette},
+      {"F8", "Read the questions aloud", OnOff(s.read_aloud), HostAction::kReadAloud},
+      {"F10", "The choices as buttons below the picture", OnOff(s.choices), HostAction::kChoices},
       {"P", "Prince plays faster",
        s.prince_pace == 1 ? "off" : std::to_string(s.prince_pace) + " times",
        HostAction::kPrinceFaster},

@@ -30,7 +30,7 @@ TEST(AidsCard, EveryAidWithItsKeyAndStateOnThePage) {
   EXPECT_EQ(texts.front(), "Welcome to TOBERICK!");
   std::string all;
   for (const std::string& t : texts) all += t + "\n";
-  for (const char* part : {"F2", "F3", "F9", "F4", "Prince plays faster", "4 times",
+  for (const char* part : {"F2", "F3", "F9", "F4", "F8", "F10", "Prince plays faster", "4 times",
                            "Ask before Esc ends the game", "A there brings this back"}) {
     EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
   }
@@ -45,8 +45,9 @@ TEST(AidsCard, EveryAidWithItsKeyAndStateOnThePage) {
 TEST(AidsCard, AKeyOrAClickOnItsLinePicksTheOffer) {
   const std::vector<AidOffer> offers = StandardAidOffers({});
   EXPECT_EQ(OfferForKey(offers, "F9"), 2u);
-  EXPECT_EQ(OfferForKey(offers, "p"), 4u);
-  EXPECT_EQ(OfferForKey(offers, "E"), 5u);
+  EXPECT_EQ(OfferForKey(offers, "F10"), 5u);
+  EXPECT_EQ(OfferForKey(offers, "p"), 6u);
+  EXPECT_EQ(OfferForKey(offers, "E"), 7u);
   EXPECT_EQ(OfferForKey(offers, "F1"), std::nullopt);
   EXPECT_EQ(OfferForKey(offers, ""), std::nullopt);
   // A click on the text of an offer's line picks it; above, below and off the page, none.
