@@ -140,6 +140,9 @@ bool OfferKeptGame(Machine& machine, const KeptGame& kept) {
     }
     if (!answered) machine.Idle();
   }
+  // The button that answered is let go before the game looks at the mouse: the press is the
+  // answer's, not a first click of the game (a left click spins).
+  while ((call(mmouse::fn::kGetPosition).bx & 7) != 0) machine.Idle();
   call(mmouse::fn::kHide);
   screen.SetCursorVisible(cursor_was_visible);
   // Keys typed with the answer are not for the game (an Enter would spin at once).
