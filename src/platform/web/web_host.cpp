@@ -46,6 +46,7 @@ EM_JS(double, tob_clock_speed, (), { return Module.tob.speed || 1; });
 EM_JS(void, tob_audio_play, (const float* samples, int n, double start, double now),
       { Module.tob.audioPlay(samples, n, start, now); });
 EM_JS(void, tob_save_scores, (const char* path), { Module.tob.saveScores(UTF8ToString(path)); });
+EM_JS(void, tob_keep_game, (const char* path), { Module.tob.keepGame(UTF8ToString(path)); });
 // What the game waits for, as the strip's choices (see ChoicesJson); what to say aloud; whether
 // read-aloud is on. The page may be older than the program, so each is used only if it is there.
 EM_JS(void, tob_choices, (const char* json),
@@ -123,6 +124,7 @@ class WebHost final : public Host {
   void Send(const present::Region& region);
   void PumpAudio();
   void KeepScores(Machine& machine);
+  void KeepKeptGame();
   void OfferChoices(Machine& machine);
   void ReadAloud(Machine& machine);
 
@@ -166,6 +168,7 @@ class WebHost final : public Host {
 
   bool scores_known_ = false;
   struct stat scores_stat_ {};
+  struct stat kept_stat_ {};  // the kept game as last handed to the page
 };
 
 void WebHost::TakeEvents(Machine& machine) {
@@ -408,6 +411,22 @@ void WebHost::KeepScores(Machine& machine) {
   if (!first_look && now.st_ino != 0) tob_save_scores(path.c_str());
 }
 
+// The game kept at a turn, or its removal, goes into the browser's storage as soon as it is
+// made, so that a tab closed in the middle of a game finds it again.
+void WebHost::KeepKeptGame() {
+  const std::string path = std::string(kWebKeptFolder) + "/kept-game";
+  struct stat now {};
+  if (::stat(path.c_str(), &now) != 0) now = {};
+  if (now.st_mtim.tv_sec == kept_stat_.st_mtim.tv_sec &&
+      now.st_mtim.tv_nsec == kept_stat_.st_mtim.tv_nsec && now.st_size == kept_stat_.st_size &&
+      now.st_ino == kept_stat_.st_ino) {
+    return;
+  }
+  const bool was_there = kept_stat_.st_ino != 0;
+  kept_stat_ = now;
+  if (now.st_ino != 0 || was_there) tob_keep_game(path.c_str());
+}
+
 namespace {
 
 // A text as a JSON string.
@@ -486,6 +505,7 @@ void WebHost::Idle(Machine& machine) {
   if (changed && since >= kFrameSeconds) Present(machine, std::move(marks));
   PumpAudio();
   KeepScores(machine);
+  KeepKeptGame();
   OfferChoices(machine);
   ReadAloud(machine);
 

@@ -287,6 +287,38 @@ class PageTest(PageCase):
         typed("n")
         b.wait_row(24, "It's your turn Ann.")
 
+    def test_a_tab_closed_mid_game_goes_on_where_it_was_in_the_next(self):
+        """The game is kept at every turn in the browser's storage: the tab closed at a turn
+        and the page opened again in another asks before the title, and Y goes on at that turn,
+        the same picture, and plays on."""
+        b = self.browser
+        b.open(self.url + "index.html?speed=10")
+        self.setup_one_player()
+        end = time.time() + 10
+        while not b.stats().get("keptSaved") and time.time() < end:
+            time.sleep(0.05)
+        self.assertTrue(b.stats().get("keptSaved"), "the kept game never reached the storage")
+        time.sleep(0.3)  # the turn's clicks have sounded; nothing moves any more
+        closed = b.shown_rgb()
+        old = b.driver.current_window_handle
+        b.driver.switch_to.new_window("tab")
+        new = b.driver.current_window_handle
+        b.driver.switch_to.window(old)
+        b.driver.close()
+        b.driver.switch_to.window(new)
+        b.driver.get(self.url + "index.html?speed=10")
+        b.driver.find_element(By.ID, "play").click()
+        end = time.time() + 20
+        while not b.js("return !!(window.Module && Module.calledRun)") and time.time() < end:
+            time.sleep(0.05)
+        b.keys("y")
+        b.wait_row(24, "It's your turn Ann.", 20)
+        self.assertNotIn(TITLE, b.row(25), "a new game started instead")
+        time.sleep(0.3)
+        self.assertTrue(b.shown_rgb() == closed, "the picture is not the one the tab closed on")
+        b.keys(Keys.ENTER)
+        b.wait_row(24, "Move marker to nearest matching color", 20)
+
     def test_title_shows_the_headless_runners_pixels(self):
         work = tempfile.mkdtemp(prefix="toberick-headless-")
         try:

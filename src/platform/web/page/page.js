@@ -9,6 +9,9 @@
   const DATA_FILES = ['TOBERICK.DWG', 'TOBERICK.FON', 'TOBERICK.MSC'];
   const SCORES = toberickScoreFile;  // score_file.js, from the program's own name for it
   const FOLDER = '/data';
+  // The game kept at every turn: the program writes it here, the page keeps it in its storage.
+  const KEPT_FOLDER = '/kept';
+  const KEPT = 'kept-game';
 
   const EV_KEY = 1, EV_TEXT = 2, EV_SHIFT = 3, EV_POINTER = 4, EV_BUTTONS = 5, EV_RESIZE = 6,
     EV_CHOOSE = 8, EV_HIDDEN = 9;
@@ -648,12 +651,35 @@
     });
   }
 
+  // The kept game as the program last wrote it (or removed it) goes into the browser's storage,
+  // under its own key beside the score table; at the next visit it is put back for the program.
+  function keepGame(path) {
+    if (!window.Module || !Module.FS) return;
+    let bytes = null;
+    try {
+      bytes = Module.FS.readFile(path);
+    } catch (e) { /* removed: the game was won or the offer declined */ }
+    storage.run((files, done) => {
+      if (bytes) files.put(bytes, KEPT);
+      else files.delete(KEPT);
+      done(null, false);
+    }, 'readwrite').then(() => { stats.keptSaved = (stats.keptSaved || 0) + 1; });
+  }
+
+  function loadKept() {
+    return storage.run((files, done) => {
+      const request = files.get(KEPT);
+      request.onsuccess = () => done(request.result ? new Uint8Array(request.result) : null);
+    }, 'readonly');
+  }
+
   async function play() {
     playButton.disabled = true;
     say('');
     audio.start();  // in the press of the button, as browsers want before sound may start
     const [data, db] = await Promise.all([fetchData(), storage.open()]);
     const scores = db ? await storage.load() : null;
+    const kept = db ? await loadKept() : null;
     missingFiles = data.missing;
     storage.listen(() => { if (running) keepScores(); });
 
@@ -685,6 +711,7 @@
         say(text) { speech.say(text); },
         readAloud(on) { speech.set(on); },
         saveScores: keepScores,
+        keepGame,
         wait,
         ended: () => endOfGame(plainWords(lastError) || 'The game has ended.'),
       },
@@ -693,6 +720,8 @@
         FS.mkdir(FOLDER);
         for (const name of Object.keys(data.files)) FS.writeFile(FOLDER + '/' + name, data.files[name]);
         if (scores) FS.writeFile(FOLDER + '/' + SCORES, scores);
+        FS.mkdir(KEPT_FOLDER);
+        if (kept) FS.writeFile(KEPT_FOLDER + '/' + KEPT, kept);
       }],
       onRuntimeInitialized() {
         startBox.style.display = 'none';
