@@ -46,9 +46,13 @@ start_display() {  # WIDTHxHEIGHT
 }
 start_game() {  # extra options
   : >"$work/trace"
-  # Settings of its own: none would greet a first start with the aids card.
+  # Settings of its own: none would greet a first start with the aids card. The player's own
+  # data folder is the work folder's too: a game killed here is kept there and never offered
+  # to the player (nor to the next game here, which would then wait for a Y/N).
   mkdir -p "$work/config/toberick" && : >>"$work/config/toberick/settings"
-  XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy "$bin" --data "$work" --trace "$work/trace" "$@" >/dev/null 2>&1 &
+  rm -f "$work/toberick/kept-game"
+  XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work" SDL_AUDIODRIVER=dummy "$bin" --data "$work" \
+    --trace "$work/trace" "$@" >/dev/null 2>&1 &
   game=$!
 }
 # Waits until the game has shown a text (a line of its trace), at most $2 seconds.

@@ -14,7 +14,7 @@ xvfb=$!
 game=""
 wm=""
 # Only what this script started, by process id: other programs of the same names may be running.
-trap 'kill $game $wm $xvfb 2>/dev/null || true; rm -rf "${config:-}"' EXIT
+trap 'kill $game $wm $xvfb 2>/dev/null || true; rm -rf "${config:-}" "${player:-}"' EXIT
 sleep 1
 export DISPLAY="$display"
 # A window manager, when there is one, so that full screen behaves as on a desktop.
@@ -24,9 +24,12 @@ if command -v openbox >/dev/null; then
 fi
 sleep 0.5
 # Settings of its own (the window's defaults): none would greet a first start with the aids card.
+# A data folder of its own for the player too: no kept game offered, none left behind.
 config=$(mktemp -d)
+player=$(mktemp -d)
 mkdir -p "$config/toberick" && : >"$config/toberick/settings"
-XDG_CONFIG_HOME="$config" SDL_AUDIODRIVER=dummy "$bin" --data "$data" >/dev/null 2>&1 &
+XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$player" SDL_AUDIODRIVER=dummy "$bin" --data "$data" \
+  >/dev/null 2>&1 &
 game=$!
 sleep 10  # the title screen
 import -window root "$out/window-first-size.png"
