@@ -52,13 +52,13 @@ void KeptGameFile::Keep(const std::string& bytes) {
   }
 }
 
+// The name goes (a link there as the link, never what it points at).
 void KeptGameFile::Forget() {
-  try {
-    PosixFolder(folder_).Remove(kFileName);
-  } catch (const MachineError& error) {
-    if (err_ != nullptr)
-      std::fprintf(err_, "toberick: %s cannot be removed: %s\n", path().c_str(), error.what());
-  }
+  std::error_code ec;
+  std::filesystem::remove(path(), ec);
+  if (ec && err_ != nullptr)
+    std::fprintf(err_, "toberick: %s cannot be removed: %s\n", path().c_str(),
+                 ec.message().c_str());
 }
 
 std::optional<KeptGame> KeptGameFile::Load(uint64_t data_checksum, const std::string& stamp) {

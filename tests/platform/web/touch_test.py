@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The page on a phone and a tablet: touch only, never a mouse, from Play to a played turn."""
 import os
+import shutil
+import tempfile
 import time
 import unittest
 
@@ -57,7 +59,11 @@ class TouchTest(page_test.PageCase):
         for name, width, height, ratio in DEVICES:
             with self.subTest(device=name):
                 if name != DEVICES[0][0]:
+                    # A browser of its own: the game left in play on the last device would be
+                    # kept in the profile's storage and offered before the title.
                     self.browser.quit()
+                    shutil.rmtree(self.profile, ignore_errors=True)
+                    self.profile = tempfile.mkdtemp(prefix="toberick-web-")
                     self.browser = Browser(self.profile)
                 self.play_by_touch(name, width, height, ratio)
 

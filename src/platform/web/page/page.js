@@ -657,7 +657,9 @@
     if (!window.Module || !Module.FS) return;
     let bytes = null;
     try {
-      bytes = Module.FS.readFile(path);
+      // The folder's list says whether it is there: a file read by its name can still be found
+      // for a while after it was removed.
+      if (Module.FS.readdir(KEPT_FOLDER).includes(KEPT)) bytes = Module.FS.readFile(path);
     } catch (e) { /* removed: the game was won or the offer declined */ }
     storage.run((files, done) => {
       if (bytes) files.put(bytes, KEPT);
