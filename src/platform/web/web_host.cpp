@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/ega.h"
+#include "platform/host/aids_card.h"
 #include "platform/host/choice_buttons.h"
 #include "platform/host/host_controls.h"
 #include "platform/host/host_settings.h"
@@ -117,6 +119,7 @@ class WebHost final : public Host {
  private:
   void TakeEvents(Machine& machine);
   bool HostKey(present::HostKey key, int bits, Machine& machine);
+  bool CardKey(present::HostKey key, char32_t symbol, Machine& machine);
   void Pause(Machine& machine, bool with_help);
   present::PictureExtras Extras(Machine& machine);
   bool PictureChanged(Machine& machine, const std::vector<OverlayMark>& marks);
@@ -159,6 +162,8 @@ class WebHost final : public Host {
   bool hidden_ = false;  // the tab is hidden: the game is paused until it is shown
   bool paused_ = false;
   bool pause_ended_ = false;
+  bool card_shown_ = false;  // the help card (or the aids card opened from it) is up
+  bool aids_card_ = false;
   double pause_began_ = 0;
   double paused_seconds_ = 0;
   uint16_t swallowed_buttons_ = 0;  // the press that ended a pause, until it is let go
@@ -182,7 +187,10 @@ void WebHost::TakeEvents(Machine& machine) {
           const auto key = static_cast<present::HostKey>(e[1]);
           const present::KeyMods mods = web::ModsFromBits(e[3]);
           if (paused_) {
-            pause_ended_ = true;  // the key is the host's: the game does not see it
+            // The key is the host's: the game does not see it.
+            if (!card_shown_ || !CardKey(key, static_cast<char32_t>(e[2]), machine)) {
+              pause_ended_ = true;
+            }
             break;
           }
           if (HostKey(key, e[3], machine)) break;
@@ -330,23 +338,51 @@ bool WebHost::HostKey(present::HostKey key, int bits, Machine& machine) {
   if (bits & (web::kLeftShift | web::kRightShift | web::kCtrl | web::kLeftAlt | web::kRightAlt)) {
     return false;
   }
-  for (auto action : {present::HostAction::kHelp, present::HostAction::kSymbols,
-                      present::HostAction::kHint, present::HostAction::kPalette,
-                      present::HostAction::kVolumeDown, present::HostAction::kVolumeUp,
-                      present::HostAction::kReadAloud, present::HostAction::kChoices}) {
+  for (auto action :
+       {present::HostAction::kHelp, present::HostAction::kSymbols, present::HostAction::kHint,
+        present::HostAction::kPalette, present::HostAction::kVolumeDown,
+        present::HostAction::kVolumeUp, present::HostAction::kReadAloud,
+        present::HostAction::kChoices, present::HostAction::kScoreboard}) {
     const int f = present::HostActionKey(action);
     if (static_cast<int>(key) != static_cast<int>(present::HostKey::kF1) + f - 1) continue;
     if (action == present::HostAction::kHelp) {
       pause_requested_ = true;
       return true;
     }
-    present::ApplyHostAction(action, settings_, machine.overlay(), Now());
+    present::ApplyHostAction(action, settings_, machine.overlay(), Now(), &machine.host_choices());
     tob_audio_gain(present::SoundGain(settings_));
     if (action == present::HostAction::kReadAloud) tob_read_aloud(settings_.read_aloud ? 1 : 0);
     if (action == present::HostAction::kChoices) tob_choices_shown(settings_.choices ? 1 : 0);
     return true;
   }
   return false;
+}
+
+// A key on a card: A on the help card opens the aids card, whose keys switch its aids. False
+// for any other key, which ends the pause.
+bool WebHost::CardKey(present::HostKey key, char32_t symbol, Machine& machine) {
+  const char letter = symbol < 128 ? static_cast<char>(std::toupper(static_cast<int>(symbol))) : 0;
+  if (!aids_card_) {
+    if (letter != 'A') return false;
+    aids_card_ = true;
+  } else {
+    const int f = static_cast<int>(key) - static_cast<int>(present::HostKey::kF1) + 1;
+    const std::string name =
+        f >= 1 && f <= 12 ? "F" + std::to_string(f) : std::string(letter ? 1 : 0, letter);
+    const std::vector<host::AidOffer> offers = host::StandardAidOffers(settings_);
+    const auto offer = host::OfferForKey(offers, name);
+    if (!offer || !offers[*offer].action) return false;
+    present::ApplyHostAction(*offers[*offer].action, settings_, machine.overlay(), Now(),
+                             &machine.host_choices());
+    machine.overlay().ClearLayer(OverlayLayer::kNotice);  // the card shows the change
+    tob_audio_gain(present::SoundGain(settings_));
+    tob_read_aloud(settings_.read_aloud ? 1 : 0);
+    tob_choices_shown(settings_.choices ? 1 : 0);
+  }
+  machine.overlay().SetLayer(OverlayLayer::kCard,
+                             host::AidsCard(host::StandardAidOffers(settings_), false));
+  must_present_ = true;
+  return true;
 }
 
 // The game and its clock held: with the help card until any key or click (F1), or, for a
@@ -361,6 +397,8 @@ void WebHost::Pause(Machine& machine, bool with_help) {
     // A notice still showing would lie over the card, its time standing still with the clock.
     machine.overlay().ClearLayer(OverlayLayer::kNotice);
     machine.overlay().SetLayer(OverlayLayer::kCard, present::HelpCard(present::CardHost::kPage));
+    card_shown_ = true;
+    aids_card_ = false;
   }
   must_present_ = true;
   while (with_help ? !pause_ended_ : hidden_) {
@@ -372,7 +410,10 @@ void WebHost::Pause(Machine& machine, bool with_help) {
     tob_wait(hidden_ ? 3600 * 1000 : 1000, 0);
     TakeEvents(machine);
   }
-  if (with_help) machine.overlay().ClearLayer(OverlayLayer::kCard);
+  if (with_help) {
+    machine.overlay().ClearLayer(OverlayLayer::kCard);
+    card_shown_ = false;
+  }
   paused_seconds_ += emscripten_get_now() / 1000.0 - pause_began_;
   paused_ = false;
   must_present_ = true;

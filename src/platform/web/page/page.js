@@ -499,6 +499,11 @@
     giveFocusBack(e);
     push(EV_KEY, HOST_KEYS.F8, 0, 0);  // the program switches it, as it does for the key
   });
+  // The scoreboard beside the board, as F9 switches it.
+  $('scores').addEventListener('click', (e) => {
+    giveFocusBack(e);
+    push(EV_KEY, HOST_KEYS.F9, 0, 0);
+  });
 
   // ---- Mouse and touch ---------------------------------------------------------------------------
   function pointerAt(clientX, clientY) {
