@@ -115,17 +115,20 @@ std::vector<Overlay::ColourSwap> ColourBlindColours() {
     int attribute;
     uint32_t rgb;
   };
+  // Chosen so that, seen through each of the three kinds of colour blindness, every two board
+  // colours and every two marker colours stay far apart (CIEDE2000 at least 15), and the marker
+  // colours, which the prompts of each player's turn are written in, read on black (4.5:1).
   static constexpr std::array<Swap, 10> kSwaps = {{
-      {9, 0x009E73},   // GREEN: bluish green
-      {10, 0x56B4E9},  // BLUE: sky blue
-      {11, 0xCC79A7},  // PURPLE: reddish purple
-      {12, 0xD55E00},  // RED: vermilion
-      {13, 0xE69F00},  // ORANGE: orange
-      {14, 0xF0E442},  // YELLOW: yellow
-      {1, 0x00775A},   // green marker
-      {3, 0x8E3F73},   // purple marker
-      {4, 0x0072B2},   // blue marker
-      {5, 0x9C3D00},   // red marker
+      {9, 0x038F69},   // GREEN: bluish green
+      {10, 0x59D4FF},  // BLUE: sky blue
+      {11, 0x9F75A1},  // PURPLE: greyish purple
+      {12, 0xB64B00},  // RED: vermilion
+      {13, 0xE69800},  // ORANGE: orange
+      {14, 0xFFFF9D},  // YELLOW: pale yellow
+      {1, 0x10D490},   // green marker
+      {3, 0xAD6D98},   // purple marker
+      {4, 0x578AFF},   // blue marker
+      {5, 0xF05020},   // red marker
   }};
   std::vector<Overlay::ColourSwap> swaps;
   swaps.reserve(kSwaps.size());
