@@ -457,6 +457,8 @@ class PageTest(PageCase):
         b.keys(Keys.TAB)
         self.assertEqual(b.js(focused), "read")
         b.keys(Keys.TAB)
+        self.assertEqual(b.js(focused), "scores")
+        b.keys(Keys.TAB)
         self.assertEqual(b.js(focused), "full")
         b.keys(Keys.ESCAPE)  # back to the game, which does not see this Esc
         self.assertEqual(b.js(focused), "BODY")
