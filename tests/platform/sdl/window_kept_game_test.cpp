@@ -103,6 +103,16 @@ void PressCloseButton(Display* display) {
   XSync(display, False);
 }
 
+// During a game the window asks before it closes: Y, a moment later, ends it.
+void AnswerYes() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.scancode = SDL_SCANCODE_Y;
+  k.key.keysym.sym = SDLK_y;
+  SDL_PushEvent(&k);
+}
+
 // A click (button 1 left, 3 right) at a position of the page, through the X server.
 void ClickPage(Display* display, int px, int py, unsigned button = 1) {
   SDL_Window* w = SDL_GetWindowFromID(1);
@@ -160,6 +170,7 @@ TEST(WindowKeptGame, ClosedMidGameAndAcceptedTheWindowShowsWhatItShowedWhenClose
   // Ann alone (the window plays in real time: a short game): her first turn spun and moved by a
   // click on the square, and at her second the window is closed, after a look at what it shows.
   std::vector<uint32_t> when_closed;
+  std::thread answer;
   {
     std::string error;
     std::unique_ptr<Host> window = CreateSdlHost(SdlOptions{}, error);
@@ -177,6 +188,7 @@ TEST(WindowKeptGame, ClosedMidGameAndAcceptedTheWindowShowsWhatItShowedWhenClose
         if (now >= closing_at && when_closed.empty()) {
           when_closed = Shown(x.display());
           PressCloseButton(x.display());
+          answer = std::thread(AnswerYes);
         }
         return;
       }
@@ -246,6 +258,7 @@ TEST(WindowKeptGame, ClosedMidGameAndAcceptedTheWindowShowsWhatItShowedWhenClose
       game::RunGame(machine, run);
     } catch (const ProgramExit&) {
     }
+    if (answer.joinable()) answer.join();
     ASSERT_FALSE(when_closed.empty()) << "the window was never closed";
   }
   ASSERT_TRUE(fs::exists(keep / game::KeptGameFile::kFileName)) << "closing kept the game";
