@@ -1,19 +1,42 @@
 #!/usr/bin/env bash
-# Plays the game in a window under Xvfb, driven with xdotool, and reports the processor time it
-# uses while it waits at each prompt a player meets: the sound question, the name field, the
-# spin prompt, the move prompt (a game of one player and the prince), then the surprise window
-# and "Play again" (games of the prince alone, played again until one meets a surprise). Last, the
-# memory it holds full screen on a 3840 x 2160 display. Fails when a prompt takes more than
-# 0.3 % of one core or the full-screen game more than 40 MB.
-# Usage: scripts/measure-cpu.sh [TOBERICK_BINARY] [DATA_DIR]
+# Plays the game in a window under Xvfb, driven with xdotool, and prints every speed aim with its
+# figure:
+#  - the processor time it uses while it waits at each prompt a player meets: the sound question
+#    (the title music plays there; aim 0.1 % of one core), the name field, the spin prompt, the
+#    move prompt (a game of one player and the prince), then the surprise window and "Play
+#    again" (games of the prince alone, played again until one meets a surprise); aim 0.3 %;
+#  - one step of the marker with the colour symbols on, full screen at 3840 x 2160, the game and
+#    the X server together (aim 3 ms);
+#  - a ring pulsing around a marker at a prompt, full screen at 3840 x 2160, the game and the
+#    server together (aim 0.5 %; a stand-in prompt with a ring of that size, see
+#    tools/measure/pulse_stand_in.cpp, until the game's own ring can be switched on in a window);
+#  - the first whole picture in a window (aim 25 ms after exec) and full screen (aim 60 ms), at
+#    1280 x 1024 and full screen also at 3840 x 2160 (the median of 9 starts each);
+#  - a bare --version and a headless game of the prince alone against `toberick-tool --help` in
+#    the same run (aims 2x and 5x; the median ratio of processor time over 21 pairs);
+#  - the memory it holds full screen on a 3840 x 2160 display (aim 40 MB).
+# Processor time is read per thread from /proc (nanoseconds), so short stretches measure exactly.
+# Exits 1 when a figure misses its aim. The machine should be quiet: the figures are of one run.
+# Usage: scripts/measure-cpu.sh [BUILD_DIR] [DATA_DIR]
 #   MEASURE_SECONDS (default 20) how long each prompt is measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=${1:-build/toberick}
-data=${2:-build/data}
+build=${1:-build}
+bin=$build/toberick
+data=${2:-$build/data}
 seconds=${MEASURE_SECONDS:-20}
 cpu_aim=0.3
+sound_aim=0.1
+step_aim_ms=3
+ring_aim=0.5
+window_frame_aim_ms=25
+full_frame_aim_ms=60
+version_aim=2
+headless_aim=5
 rss_aim_mb=40
+for tool in "$build/toberick-first-frame" "$build/toberick-pulse-stand-in" "$build/toberick-tool"; do
+  [ -x "$tool" ] || { echo "measure-cpu: $tool is missing (build with -DTOBERICK_WITH_TOOLS=ON)" >&2; exit 2; }
+done
 
 # The virtual display and the hand at the keyboard, from Debian's packages when missing.
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
@@ -37,6 +60,9 @@ stop_display() {
   xvfb=""
 }
 trap 'stop_game; stop_display; rm -rf "$work"' EXIT
+# The window's settings and a kept game in the work folder: the player's own stay as they are,
+# and no game kept by a run stopped at a prompt is offered to the next.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
 
 start_display() {  # WIDTHxHEIGHT
   export DISPLAY=":$((100 + RANDOM % 400))"
@@ -55,6 +81,23 @@ start_game() {  # extra options
     --trace "$work/trace" "$@" >/dev/null 2>&1 &
   game=$!
 }
+# The processor time, in nanoseconds, every thread of these processes has used so far.
+cpu_ns() {
+  local pid file sum=0 a
+  for pid in "$@"; do
+    for file in /proc/"$pid"/task/*/schedstat; do
+      read -r a _ <"$file" 2>/dev/null && sum=$((sum + a))
+    done
+  done
+  echo "$sum"
+}
+# A line of the report, and whether the figure meets its aim (at most).
+report_line() {  # text figure aim
+  report+=("$1")
+  echo "$1"
+  awk -v f="$2" -v aim="$3" 'BEGIN { exit !(f <= aim) }' || failed=1
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # Waits until the game has shown a text (a line of its trace), at most $2 seconds.
 wait_for() {
   local i limit=$((${2:-60} * 5))
@@ -89,26 +132,23 @@ typed() {
 
 failed=0
 report=()
-ticks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
-# Lets the prompt settle (the music and the sound device come to rest), then measures.
-measure() {  # name
+# Lets the prompt settle (the music and the sound device come to rest), then measures the game
+# alone at it.
+measure() {  # name [aim]
+  local aim=${2:-$cpu_aim} t0 t1 pct
   sleep 3
-  local t0 t1 hz pct
-  t0=$(ticks)
+  t0=$(cpu_ns "$game")
   sleep "$seconds"
-  t1=$(ticks)
-  hz=$(getconf CLK_TCK)
-  pct=$(awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.2f", (b - a) / hz / s * 100 }')
-  report+=("$(printf '%-22s %6s %% of one core (aim %s %%)' "$1" "$pct" "$cpu_aim")")
-  echo "${report[-1]}"
-  awk -v p="$pct" -v aim="$cpu_aim" 'BEGIN { exit !(p <= aim) }' || failed=1
+  t1=$(cpu_ns "$game")
+  pct=$(awk -v a="$t0" -v b="$t1" -v s="$seconds" 'BEGIN { printf "%.3f", (b - a) / 1e9 / s * 100 }')
+  report_line "$(printf '%-26s %7s %% of one core (aim %s %%)' "$1" "$pct" "$aim")" "$pct" "$aim"
 }
 
 # One player and the prince: the prompts of the setup and of a turn.
 start_display 1280x1024
 start_game
 wait_for "Do you want the sound on" 60
-measure "sound question"
+measure "sound question" "$sound_aim"
 key y
 wait_for "Do want to play"
 key s
@@ -178,16 +218,110 @@ done
 stop_game
 stop_display
 
-# Full screen on a 4K display: what the program holds in memory.
+# Full screen on a 4K display: what the program holds in memory, and one marker step with the
+# colour symbols on (F2), the game and the server together.
 start_display 3840x2160
 start_game --fullscreen
 wait_for "Do you want the sound on" 60
 sleep 2
 rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$game/status")
 rss_mb=$(awk -v k="$rss_kb" 'BEGIN { printf "%.1f", k / 1024 }')
-report+=("$(printf '%-22s %6s MB resident (aim %s MB)' "4K full screen" "$rss_mb" "$rss_aim_mb")")
-echo "${report[-1]}"
-awk -v m="$rss_mb" -v aim="$rss_aim_mb" 'BEGIN { exit !(m <= aim) }' || failed=1
+key y
+wait_for "Do want to play"
+key s
+wait_for "surprise locations"
+key Return
+wait_for "Player's name:"
+typed Ann
+key Return
+wait_for "for the color want to use"
+typed g
+wait_for "for the corner want to use"
+typed 1
+wait_count "Player's name:" 2
+key Return
+wait_for "May Prince Toberick play too"
+key n
+wait_for "It's your turn Ann"
+key Return
+wait_for "Move marker to nearest" 60
+key F2
+sleep 3
+steps=40 gap=0.25
+# What the game and server use at rest over as long as the steps take, then over the steps.
+t0=$(cpu_ns "$game" "$xvfb")
+sleep "$(awk -v n="$steps" -v g="$gap" 'BEGIN { print n * g }')"
+t1=$(cpu_ns "$game" "$xvfb")
+for ((i = 0; i < steps; ++i)); do
+  if ((i % 2 == 0)); then direction=Right; else direction=Left; fi
+  xdotool key --window "$(window)" "$direction"
+  sleep "$gap"
+done
+t2=$(cpu_ns "$game" "$xvfb")
+step_ms=$(awk -v a="$t0" -v b="$t1" -v c="$t2" -v n="$steps" \
+  'BEGIN { printf "%.2f", ((c - b) - (b - a)) / 1e6 / n }')
+report_line "$(printf '%-26s %7s ms, game and server (aim %s ms)' "4K marker step, symbols" \
+  "$step_ms" "$step_aim_ms")" "$step_ms" "$step_aim_ms"
+report_line "$(printf '%-26s %7s MB resident (aim %s MB)' "4K full screen" "$rss_mb" \
+  "$rss_aim_mb")" "$rss_mb" "$rss_aim_mb"
 stop_game
 
+# A ring pulsing at a prompt, full screen at 4K: the stand-in prompt and the server together.
+SDL_AUDIODRIVER=dummy "$build/toberick-pulse-stand-in" >/dev/null 2>&1 &
+game=$!
+sleep 3
+t0=$(cpu_ns "$game" "$xvfb")
+sleep "$seconds"
+t1=$(cpu_ns "$game" "$xvfb")
+pct=$(awk -v a="$t0" -v b="$t1" -v s="$seconds" 'BEGIN { printf "%.3f", (b - a) / 1e9 / s * 100 }')
+report_line "$(printf '%-26s %7s %% of one core, game and server (aim %s %%)' \
+  "4K pulsing ring at prompt" "$pct" "$ring_aim")" "$pct" "$ring_aim"
+stop_game
+
+# The first whole picture after exec, as the server receives it.
+first_frame() {  # aim label options...
+  local aim=$1 label=$2 ms
+  shift 2
+  ms=$(for ((i = 0; i < 9; ++i)); do
+    SDL_AUDIODRIVER=dummy "$build/toberick-first-frame" -- "$bin" --data "$work" "$@" 2>/dev/null
+  done | median)
+  report_line "$(printf '%-26s %7s ms after exec (aim %s ms)' "$label" "$ms" "$aim")" "$ms" "$aim"
+}
+first_frame "$full_frame_aim_ms" "first frame, full 4K" --fullscreen
+stop_display
+start_display 1280x1024
+first_frame "$window_frame_aim_ms" "first frame, window" 
+first_frame "$full_frame_aim_ms" "first frame, full 1280" --fullscreen
+stop_display
+
+# Against a small process of ours that loads no window library, pair by pair.
+ratio() {  # aim label command...
+  local aim=$1 label=$2 r
+  shift 2
+  r=$(python3 - "$build/toberick-tool" "$@" <<'PY'
+import os, resource, statistics, subprocess, sys
+tool, command = [sys.argv[1], "--help"], sys.argv[2:]
+def cpu(args):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+cpu(tool); cpu(command)
+ratios = []
+for _ in range(21):
+    b = cpu(tool)
+    a = cpu(command)
+    ratios.append(a / max(b, 1e-6))
+print("%.2f" % statistics.median(ratios))
+PY
+)
+  report_line "$(printf '%-26s %7sx toberick-tool --help (aim %sx)' "$label" "$r" "$aim")" "$r" "$aim"
+}
+ratio "$version_aim" "bare --version" "$bin" --version
+ratio "$headless_aim" "headless prince alone" "$bin" --headless --data "$work" \
+  --script tests/scripts/win_prince_alone.script
+
+echo
+echo "== every aim"
+printf '%s\n' "${report[@]}"
 exit "$failed"
