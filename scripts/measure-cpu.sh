@@ -60,9 +60,8 @@ stop_display() {
   xvfb=""
 }
 trap 'stop_game; stop_display; rm -rf "$work"' EXIT
-# The window's settings and a kept game in the work folder: the player's own stay as they are,
-# and no game kept by a run stopped at a prompt is offered to the next.
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
+# The window's settings and a kept game in the work folder: the player's own stay as they are.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work"
 
 start_display() {  # WIDTHxHEIGHT
   export DISPLAY=":$((100 + RANDOM % 400))"
