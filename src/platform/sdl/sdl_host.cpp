@@ -11,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,8 +62,6 @@ constexpr double kTitleNoteSeconds = 2;  // how long the title says where a pict
 // How soon after a wait that saw no event the display need not be asked again.
 constexpr double kJustLookedSeconds = 0.002;
 constexpr const char* kTitle = "TOBERICK";
-
-volatile std::sig_atomic_t g_quit_signal = 0;  // set by an interrupt or terminate signal
 
 class SdlHost final : public Host {
  public:
@@ -215,14 +212,6 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
   // than through a 3-D context, which on a machine without graphics acceleration would be a
   // software renderer with a thread per core.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Interrupt and terminate end the game as closing the window does, seen at the host's next
-  // look even when no event comes (SDL's own handlers need it to ask the display).
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  struct sigaction quit {};
-  quit.sa_handler = [](int) { g_quit_signal = 1; };
-  sigemptyset(&quit.sa_mask);
-  sigaction(SIGINT, &quit, nullptr);
-  sigaction(SIGTERM, &quit, nullptr);
   {
     const sdl::StartUpEnvironment quick;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -449,13 +438,9 @@ void SdlHost::PollEvents(Machine& machine) {
   // wait looks first thing too: asking the display again in between only costs system calls.
   const bool just_looked = quiet_wait_end_ >= 0 && Now() - quiet_wait_end_ < kJustLookedSeconds;
   quiet_wait_end_ = -1;
-  // On an X display SDL is asked only when there is something to take.
-  const bool nothing =
-      x11_ && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && !x11_->InputWaiting();
-  if (!just_looked && !nothing) {
+  if (!just_looked) {
     while (SDL_PollEvent(&e)) HandleEvent(e, machine);
   }
-  if (g_quit_signal) quit_ = true;
   if (quit_) throw ProgramExit{0};
   // At once, not at the next pass: the program may read the buttons before it idles again.
   ApplyButtons(machine);
@@ -559,10 +544,7 @@ bool SdlHost::HoldWithCard(Machine& machine, Card card) {
       Present(machine, ShownMarks(machine.screen(), machine.overlay(), Now()));
     }
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, 100)) {
-      if (!g_quit_signal) continue;
-      e.type = SDL_QUIT;
-    }
+    if (!SDL_WaitEventTimeout(&e, 100)) continue;
     if (e.type == SDL_QUIT) {
       // Closing the window again while asked, or outside a game, ends it.
       if (card == Card::kEndGame || !machine.host_choices().game_in_play) {
@@ -989,20 +971,9 @@ void SdlHost::Idle(Machine& machine) {
   if (title_note_until_ >= 0) deadline = std::min(deadline, title_note_until_);
   // A click held for the program comes to an end at its next look, without an event to wake it.
   if (latched_buttons_) deadline = now;
-  // On an X display, one wait on the display's connection while neither it nor SDL holds an
-  // event: SDL's own wait asks the connection a dozen times, each a read that fails.
-  const int ms = present::WaitMilliseconds(deadline - now);
-  if (x11_ && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && !x11_->InputWaiting()) {
-    if (x11_->WaitForInput(ms)) {
-      PollEvents(machine);
-    } else {
-      quiet_wait_end_ = Now();
-    }
-    return;
-  }
   // The wait takes the event that ends it: asked for none, SDL may drop it.
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, ms)) {
+  if (SDL_WaitEventTimeout(&e, present::WaitMilliseconds(deadline - now))) {
     HandleEvent(e, machine);
     PollEvents(machine);
   } else {

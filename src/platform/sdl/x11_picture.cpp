@@ -11,7 +11,6 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <poll.h>
 #endif
 
 namespace tob::sdl {
@@ -104,19 +103,6 @@ std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window* window) {
   return std::unique_ptr<X11Picture>(new X11Picture(std::move(x)));
 }
 
-bool X11Picture::InputWaiting() const {
-  if (XEventsQueued(x_->display, QueuedAlready) > 0) return true;
-  pollfd fd{ConnectionNumber(x_->display), POLLIN, 0};
-  return poll(&fd, 1, 0) != 0;
-}
-
-bool X11Picture::WaitForInput(int ms) const {
-  if (XEventsQueued(x_->display, QueuedAlready) > 0) return true;
-  XFlush(x_->display);
-  pollfd fd{ConnectionNumber(x_->display), POLLIN, 0};
-  return poll(&fd, 1, ms) != 0;  // an interrupting signal counts: the caller looks
-}
-
 void X11Picture::Send(const present::FramePresenter& presenter,
                       const std::vector<OverlayMark>& marks,
                       const std::vector<present::Region>& boxes) {
@@ -159,9 +145,6 @@ void X11Picture::SendPixels(uint32_t* pixels, int pitch, int x, int y, int w, in
 struct X11Picture::Connection {};
 
 std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window*) { return nullptr; }
-
-bool X11Picture::InputWaiting() const { return true; }
-bool X11Picture::WaitForInput(int) const { return true; }
 
 void X11Picture::Send(const present::FramePresenter&, const std::vector<OverlayMark>&,
                       const std::vector<present::Region>&) {}

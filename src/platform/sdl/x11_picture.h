@@ -24,13 +24,6 @@ class X11Picture {
   X11Picture(const X11Picture&) = delete;
   X11Picture& operator=(const X11Picture&) = delete;
 
-  // Whether the display has sent something not yet taken, found without a read (which, asked
-  // between events, finds nothing and fails).
-  bool InputWaiting() const;
-  // Sends what is queued and sleeps until the display sends something, a signal comes or ms
-  // milliseconds pass, in one wait; true unless the time ran out.
-  bool WaitForInput(int ms) const;
-
   // Sends the output pixels of each box (window coordinates): the presenter's picture with the
   // marks drawn over it.
   void Send(const present::FramePresenter& presenter, const std::vector<OverlayMark>& marks,
