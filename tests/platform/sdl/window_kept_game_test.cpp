@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -115,7 +116,9 @@ void AnswerYes() {
 
 // A click (button 1 left, 3 right) at a position of the page, through the X server.
 void ClickPage(Display* display, int px, int py, unsigned button = 1) {
-  SDL_Window* w = SDL_GetWindowFromID(1);
+  SDL_Window* w = nullptr;  // the window of this run (each run's window has a new number)
+  for (Uint32 id = 1; id < 16; ++id)
+    if (SDL_Window* found = SDL_GetWindowFromID(id)) w = found;
   int wx = 0, wy = 0, ww = 0, wh = 0;
   SDL_GetWindowPosition(w, &wx, &wy);
   SDL_GetWindowSize(w, &ww, &wh);
@@ -156,6 +159,9 @@ TEST(WindowKeptGame, ClosedMidGameAndAcceptedTheWindowShowsWhatItShowedWhenClose
   const fs::path keep = fs::path(TOBERICK_BINARY_DIR) / "window-kept-game";
   fs::remove_all(keep);
   const test::WindowEnvironment environment(x, config);
+  // Settings of its own, so no first-start card waits for a key before the game.
+  fs::create_directories(config / "toberick");
+  std::ofstream(config / "toberick" / "settings") << "";
   MachineOptions options;
   options.folder = data;
   options.start_time_of_day = 36000;
