@@ -51,8 +51,15 @@ work=$(mktemp -d -p "$([ -d /dev/shm ] && echo /dev/shm || echo /tmp)")
 # The games play on a copy of the data files, so the score table of the build stays as it is.
 cp "$data"/TOBERICK.DWG "$data"/TOBERICK.FON "$data"/TOBERICK.MSC "$work"/
 xvfb="" game=""
+# The window asks before it closes in the middle of a game, so a game that does not end at the
+# request within a second is killed.
 stop_game() {
-  if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true; fi
+  if [ -n "$game" ]; then
+    kill "$game" 2>/dev/null || true
+    for ((i = 0; i < 10; ++i)); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$game" 2>/dev/null || true
+    wait "$game" 2>/dev/null || true
+  fi
   game=""
 }
 stop_display() {

@@ -132,8 +132,16 @@ int main(int argc, char** argv) {
     }
   }
   if (!ended) {
+    // Asked to end first; a window that asks before it closes is then made to.
     kill(program, SIGTERM);
-    waitpid(program, &status, 0);
+    for (int i = 0; i < 20 && !ended; ++i) {
+      ended = waitpid(program, &status, WNOHANG) == program;
+      if (!ended) usleep(50000);
+    }
+    if (!ended) {
+      kill(program, SIGKILL);
+      waitpid(program, &status, 0);
+    }
   }
   // The recording connection is left to the end of the process: closing it waits on the
   // recording, which ends only when the server is told on the other connection.
