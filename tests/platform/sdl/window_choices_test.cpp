@@ -24,6 +24,7 @@
 #ifdef TOBERICK_HAVE_XTEST
 #include <X11/extensions/XTest.h>
 
+#include "platform/sdl/driven_host.h"
 #include "platform/sdl/virtual_display.h"
 #endif
 
@@ -34,23 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// The window's host, with a hand at the mouse that acts between the program's looks.
-class DrivenHost final : public Host {
- public:
-  DrivenHost(Host& window, std::function<void(Machine&)> hand)
-      : window_(window), hand_(std::move(hand)) {}
-  double Now() override { return window_.Now(); }
-  void Idle(Machine& machine) override {
-    window_.Idle(machine);
-    hand_(machine);
-  }
-  void OnTone(const ToneEvent& tone) override { window_.OnTone(tone); }
-
- private:
-  Host& window_;
-  std::function<void(Machine&)> hand_;
-};
 
 // The arrow buttons that take the marker from one cell to another over squares only.
 std::vector<std::string> ArrowsTo(Screen& screen, int from_x, int from_y, int to_x, int to_y) {

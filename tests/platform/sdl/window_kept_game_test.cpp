@@ -28,6 +28,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "platform/sdl/driven_host.h"
 #include "platform/sdl/virtual_display.h"
 #endif
 
@@ -38,23 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// The window's host, with a hand that acts between the program's looks.
-class DrivenHost final : public Host {
- public:
-  DrivenHost(Host& window, std::function<void(Machine&)> hand)
-      : window_(window), hand_(std::move(hand)) {}
-  double Now() override { return window_.Now(); }
-  void Idle(Machine& machine) override {
-    window_.Idle(machine);
-    hand_(machine);
-  }
-  void OnTone(const ToneEvent& tone) override { window_.OnTone(tone); }
-
- private:
-  Host& window_;
-  std::function<void(Machine&)> hand_;
-};
 
 Window FindWindow(Display* display, Window parent, const char* title) {
   Window root = 0, up = 0, *children = nullptr;
