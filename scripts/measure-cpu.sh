@@ -7,9 +7,8 @@
 #    again" (games of the prince alone, played again until one meets a surprise); aim 0.3 %;
 #  - one step of the marker with the colour symbols on, full screen at 3840 x 2160, the game and
 #    the X server together (aim 3 ms);
-#  - a ring pulsing around a marker at a prompt, full screen at 3840 x 2160, the game and the
-#    server together (aim 0.5 %; a stand-in prompt with a ring of that size, see
-#    tools/measure/pulse_stand_in.cpp, until the game's own ring can be switched on in a window);
+#  - the scoreboard's ring pulsing around the marker at the move prompt (F9), full screen at
+#    3840 x 2160, the game and the X server together (aim 0.5 %);
 #  - the first whole picture in a window (aim 25 ms after exec) and full screen (aim 60 ms), at
 #    1280 x 1024 and full screen also at 3840 x 2160 (the median of 9 starts each);
 #  - a bare --version and a headless game of the prince alone against `toberick-tool --help` in
@@ -34,7 +33,7 @@ full_frame_aim_ms=60
 version_aim=2
 headless_aim=5
 rss_aim_mb=40
-for tool in "$build/toberick-first-frame" "$build/toberick-pulse-stand-in" "$build/toberick-tool"; do
+for tool in "$build/toberick-first-frame" "$build/toberick-tool"; do
   [ -x "$tool" ] || { echo "measure-cpu: $tool is missing (build with -DTOBERICK_WITH_TOOLS=ON)" >&2; exit 2; }
 done
 
@@ -270,11 +269,10 @@ report_line "$(printf '%-26s %7s ms, game and server (aim %s ms)' "4K marker ste
   "$step_ms" "$step_aim_ms")" "$step_ms" "$step_aim_ms"
 report_line "$(printf '%-26s %7s MB resident (aim %s MB)' "4K full screen" "$rss_mb" \
   "$rss_aim_mb")" "$rss_mb" "$rss_aim_mb"
-stop_game
 
-# A ring pulsing at a prompt, full screen at 4K: the stand-in prompt and the server together.
-SDL_AUDIODRIVER=dummy "$build/toberick-pulse-stand-in" >/dev/null 2>&1 &
-game=$!
+# The scoreboard on (F9), the symbols still on: the ring pulses around Ann's marker while the game
+# waits at the move prompt; the game and the server together.
+key F9
 sleep 3
 t0=$(cpu_ns "$game" "$xvfb")
 sleep "$seconds"
