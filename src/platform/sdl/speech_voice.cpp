@@ -2,8 +2,6 @@
 
 #ifdef TOBERICK_HAVE_ESPEAK
 
-#include <espeak-ng/speak_lib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/sdl/espeak_library.h"
 
 namespace tob::sdl {
 namespace {
@@ -26,7 +26,8 @@ constexpr int kSynthBufferMs = 100;
 
 class ESpeakVoice final : public SpeechVoice {
  public:
-  ESpeakVoice(int out_rate, int voice_rate) : out_rate_(out_rate), voice_rate_(voice_rate) {
+  ESpeakVoice(const ESpeakFunctions& espeak, int out_rate, int voice_rate)
+      : espeak_(espeak), out_rate_(out_rate), voice_rate_(voice_rate) {
     worker_ = std::thread([this] { Work(); });
   }
   ~ESpeakVoice() override {
@@ -94,8 +95,8 @@ class ESpeakVoice final : public SpeechVoice {
   }
 
   void Work() {
-    espeak_SetSynthCallback(&ESpeakVoice::Received);
-    espeak_SetParameter(espeakRATE, kWordsPerMinute, 0);
+    espeak_.set_synth_callback(&ESpeakVoice::Received);
+    espeak_.set_parameter(espeakRATE, kWordsPerMinute, 0);
     for (;;) {
       std::string text;
       {
@@ -109,13 +110,14 @@ class ESpeakVoice final : public SpeechVoice {
       }
       phase_ = 0;
       last_ = 0;
-      espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr,
-                   this);
+      espeak_.synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO, nullptr,
+                    this);
       std::lock_guard<std::mutex> lock(mutex_);
       speaking_ = false;
     }
   }
 
+  const ESpeakFunctions& espeak_;
   const int out_rate_, voice_rate_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -137,6 +139,7 @@ class ESpeakVoice final : public SpeechVoice {
 // let it be, and a second window would set it up again): the rate of its samples, or 0 with the
 // reason when it has no voice.
 struct Engine {
+  ESpeakFunctions espeak;
   int rate = 0;
   std::string why_not;
 };
@@ -144,12 +147,13 @@ struct Engine {
 const Engine& TheEngine() {
   static const Engine engine = [] {
     Engine e;
-    e.rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kSynthBufferMs, nullptr,
-                               espeakINITIALIZE_DONT_EXIT);
+    if (!LoadESpeak(kESpeakLibraryFile, e.espeak, e.why_not)) return e;
+    e.rate = e.espeak.initialize(AUDIO_OUTPUT_SYNCHRONOUS, kSynthBufferMs, nullptr,
+                                 espeakINITIALIZE_DONT_EXIT);
     if (e.rate <= 0) {
       e.rate = 0;
       e.why_not = "eSpeak NG found no voice data";
-    } else if (espeak_SetVoiceByName("en") != EE_OK) {
+    } else if (e.espeak.set_voice_by_name("en") != EE_OK) {
       e.rate = 0;
       e.why_not = "eSpeak NG has no English voice";
     }
@@ -164,7 +168,7 @@ std::unique_ptr<SpeechVoice> SpeechVoice::Open(int sample_rate, std::string& why
     why_not = engine.why_not;
     return nullptr;
   }
-  return std::make_unique<ESpeakVoice>(sample_rate, engine.rate);
+  return std::make_unique<ESpeakVoice>(engine.espeak, sample_rate, engine.rate);
 }
 
 }  // namespace tob::sdl

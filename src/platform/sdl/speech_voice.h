@@ -10,8 +10,8 @@ namespace tob::sdl {
 
 class SpeechVoice {
  public:
-  // None, with the reason, when no voice can be had (built without eSpeak NG, or its data
-  // missing).
+  // None, with the reason, when no voice can be had (built without eSpeak NG, or its library or
+  // data missing).
   static std::unique_ptr<SpeechVoice> Open(int sample_rate, std::string& why_not);
   virtual ~SpeechVoice() = default;
 
