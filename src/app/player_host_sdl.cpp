@@ -1,9 +1,12 @@
 // Players play in the window, from the window module, loaded here and only here (see
-// window_module.cpp): beside the program in a build folder, else where it is installed.
+// window_module.cpp): beside the program in a build folder, else where it is installed, found
+// from the program's own folder (an installed tree may have been moved since).
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "app/hosts.h"
 #include "app/window_module.h"
@@ -15,13 +18,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The folders to look in, in order: beside the program, the installed library folder as seen
+// from the program's folder, then the folder it was configured to be installed in (for a
+// program copied out of its tree on its own), each once.
+std::vector<fs::path> WindowModuleFolders() {
+  std::vector<fs::path> folders;
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && !program.empty()) {
+    folders.push_back(program.parent_path());
+    folders.push_back(
+        (program.parent_path() / TOBERICK_WINDOW_MODULE_FROM_PROGRAM).lexically_normal());
+  }
+  const fs::path configured(TOBERICK_WINDOW_MODULE_DIR);
+  if (std::find(folders.begin(), folders.end(), configured) == folders.end()) {
+    folders.push_back(configured);
+  }
+  return folders;
+}
+
 // The module's open function, or null with the reason in error.
 OpenWindowFunction LoadWindowModule(std::string& error) {
   std::error_code ec;
-  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
   std::vector<fs::path> places;
-  if (!ec) places.push_back(program.parent_path() / kWindowModuleFile);
-  places.push_back(fs::path(TOBERICK_WINDOW_MODULE_DIR) / kWindowModuleFile);
+  for (const fs::path& folder : WindowModuleFolders()) places.push_back(folder / kWindowModuleFile);
   for (const fs::path& place : places) {
     if (!fs::exists(place, ec)) continue;
     // Resolved at once, so a module that does not fit this program says so here, not later.
@@ -38,8 +58,12 @@ OpenWindowFunction LoadWindowModule(std::string& error) {
     error = place.string() + " is not this program's window module";
     return nullptr;
   }
+  std::string looked;
+  for (const fs::path& place : places) {
+    looked += (looked.empty() ? "" : " and ") + place.parent_path().string();
+  }
   error = std::string("the window module ") + kWindowModuleFile + " is missing (looked in " +
-          places.front().parent_path().string() + " and " + TOBERICK_WINDOW_MODULE_DIR + ")";
+          looked + ")";
   return nullptr;
 }
 
