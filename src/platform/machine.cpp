@@ -69,6 +69,7 @@ void Machine::Await(Awaiting awaiting) {
 void Machine::Idle() {
   host_.Idle(*this);
   clock_.StartPass();
+  periodic_served_ = false;
 }
 
 void Machine::SetPeriodicHandler(double period_seconds, std::function<void()> handler) {
@@ -90,6 +91,7 @@ double Machine::periodic_due() const {
 
 void Machine::ServePeriodic() {
   host_.StayResponsive();
+  periodic_served_ = true;
   if (!periodic_enabled_ || in_handler_ || !handler_ || !(period_ > 0)) return;
   const double now = host_.Now();
   if (now < next_due_) return;

@@ -111,6 +111,9 @@ class Machine {
   // When the periodic event is next due (host time); infinity while it is off.
   double periodic_due() const;
   void ServePeriodic();
+  // Whether the program has served the periodic event since its last idle pass: a wait that
+  // does not serve it holds the event back, and nothing wakes it for the event.
+  bool periodic_served() const { return periodic_served_; }
 
   // A kept game (machine_record.cpp): the screen, the speaker, the mouse driver, the random
   // numbers and the periodic event's timing, times counted from now. Not the keyboard (keys
@@ -140,6 +143,7 @@ class Machine {
   double next_due_ = 0;
   bool periodic_enabled_ = false;
   bool in_handler_ = false;
+  bool periodic_served_ = false;
   std::function<void()> handler_;
 };
 

@@ -7,8 +7,11 @@ namespace tob::present {
 
 double MachineWakeDeadline(Machine& machine, double now) {
   // What the program looked at in its last pass: the clock at the next tick, a wait of its own
-  // when it said when, the periodic event when due; nothing of these, and it waits for input.
-  double deadline = std::min(machine.clock().DueMonotonic(), machine.periodic_due());
+  // when it said when, the periodic event when due (only in a wait that serves it: one that
+  // holds it back would be woken again and again once it is overdue); nothing of these, and it
+  // waits for input.
+  double deadline = machine.clock().DueMonotonic();
+  if (machine.periodic_served()) deadline = std::min(deadline, machine.periodic_due());
   deadline = std::min(deadline, machine.overlay().NextExpiry(now));  // a notice running out
   const double sound_end = machine.speaker().QueueEnd();
   if (sound_end > now) deadline = std::min(deadline, sound_end);

@@ -28,6 +28,9 @@ TEST(HostTiming, TheWaitEndsAtTheEarliestChangeTheProgramOrThePictureCanSee) {
 
   machine.SetPeriodicHandler(5, [] {});
   machine.EnablePeriodic(true);
+  EXPECT_TRUE(std::isinf(MachineWakeDeadline(machine, host.now)))
+      << "a wait that holds the periodic event back is not woken for it";
+  machine.ServePeriodic();  // a wait that serves it
   EXPECT_DOUBLE_EQ(MachineWakeDeadline(machine, host.now), 105);
   machine.overlay().SetLayer(OverlayLayer::kNotice, {{MarkShape::kText, 0, 0, 0, 0, 0, "5"}}, 103);
   EXPECT_DOUBLE_EQ(MachineWakeDeadline(machine, host.now), 103);
@@ -37,6 +40,8 @@ TEST(HostTiming, TheWaitEndsAtTheEarliestChangeTheProgramOrThePictureCanSee) {
   EXPECT_DOUBLE_EQ(MachineWakeDeadline(machine, host.now), machine.clock().NextTickMonotonic());
 
   machine.Idle();
+  host.now = 106;  // the event overdue, in a wait that does not serve it
+  EXPECT_TRUE(std::isinf(MachineWakeDeadline(machine, host.now)));
   machine.screen().SetTextMode(80);
   machine.screen().SetCursorVisible(true);
   EXPECT_LE(MachineWakeDeadline(machine, host.now), host.now + kCursorBlinkSeconds);
