@@ -79,6 +79,7 @@ class SdlHost final : public Host {
 
  private:
   static void AudioCallback(void* self, Uint8* stream, int len);
+  void StartSound();
   void OpenAudio();
   void RestAudioWhenQuiet();
   void FillAudio(float* out, int n);
@@ -142,6 +143,8 @@ class SdlHost final : public Host {
   present::DirtyBoxes dirty_;  // what the present being made draws again and sends
   SDL_AudioDeviceID audio_ = 0;
   std::unique_ptr<present::ToneSynth> synth_;  // none when there is no sound at all
+  bool sound_started_ = false;                 // SDL's sound system, once the first picture is out
+  bool tone_waiting_ = false;                  // a tone to be heard came before it started
   double audio_time_ = -1;                     // machine time of the next audio sample
   double quiet_since_ = -1;                    // when the open device last fell silent
   std::atomic<float> gain_{1.0f};              // the player's sound level
@@ -268,10 +271,10 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
     return false;
   }
 
-  // Sound is welcome but not required: without it the speaker keeps its timing in silence. The
-  // device opens with the first tone.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-    synth_ = std::make_unique<present::ToneSynth>(kAudioRate);
+  // Sound is welcome but not required: without it the speaker keeps its timing in silence. SDL's
+  // sound system starts once the first picture is out (StartSound), so that the window shows
+  // without waiting for it; the device opens with the first tone.
+  synth_ = std::make_unique<present::ToneSynth>(kAudioRate);
   SDL_StartTextInput();
   return true;
 }
@@ -279,7 +282,25 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
 void SdlHost::OnTone(const ToneEvent& tone) {
   if (!synth_) return;
   synth_->Add(tone);
-  if (!audio_ && tone.hz > 0 && tone.sound_seconds > 0) OpenAudio();
+  if (!audio_ && tone.hz > 0 && tone.sound_seconds > 0) {
+    if (sound_started_) {
+      OpenAudio();
+    } else {
+      tone_waiting_ = true;
+    }
+  }
+}
+
+// A tone is heard kAudioLatency after its time, so one queued before the first picture is still
+// heard whole when the device opens just after that picture.
+void SdlHost::StartSound() {
+  if (sound_started_) return;
+  sound_started_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    synth_.reset();
+    return;
+  }
+  if (tone_waiting_) OpenAudio();
 }
 
 void SdlHost::OpenAudio() {
@@ -770,6 +791,7 @@ void SdlHost::Present(Machine& machine, const std::vector<OverlayMark>& marks) {
   shown_extras_ = extras;
   shown_marks_ = marks;
   shown_overlay_generation_ = machine.overlay().generation();
+  StartSound();
 }
 
 // What is drawn again and sent: what the presenter redrew of the screen (all of it when whole),
@@ -917,6 +939,7 @@ void SdlHost::ReadAloud(Machine& machine) {
   if (!voice_tried_) {
     voice_tried_ = true;
     std::string why;
+    StartSound();
     if (synth_) voice_ = sdl::SpeechVoice::Open(kAudioRate, why);
     if (!synth_) why = "there is no sound device";
     if (!voice_) {
