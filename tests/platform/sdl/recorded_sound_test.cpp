@@ -60,12 +60,22 @@ std::vector<float> Record(const std::function<void(Machine&, Host&)>& play,
 }
 
 // Plays three eighth notes at tempo 120 through the window backend with the disk audio driver
-// and returns the tones found in the recording; empty when SDL cannot run here.
-std::vector<test::FoundTone> RecordThreeNotes(std::string& skip_reason) {
+// and returns the tones found in the recording; empty when SDL cannot run here. Queued before
+// the window's first picture, they are played in the background while the window starts its
+// sound after that picture.
+std::vector<test::FoundTone> RecordThreeNotes(std::string& skip_reason,
+                                              bool before_first_picture = false) {
   return test::FindTones(Record(
-                             [](Machine& machine, Host& host) {
-                               // Let the audio device settle, then play; foreground play holds
-                               // us until the notes have sounded, each 7/8 of 0.25 s.
+                             [before_first_picture](Machine& machine, Host& host) {
+                               if (before_first_picture) {
+                                 machine.speaker().Play("MB T120 O3 L8 C E G");
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                                 const double t1 = host.Now();
+                                 while (host.Now() - t1 < 1.0) machine.Idle();
+                                 return;
+                               }
+                               // Let the audio device settle, then play; foreground play holds us
+                               // until the notes have sounded, each 7/8 of 0.25 s.
                                const double t0 = host.Now();
                                while (host.Now() - t0 < 0.2) machine.Idle();
                                machine.speaker().Play("MF T120 O3 L8 C E G");
@@ -86,22 +96,25 @@ bool TimedRight(const std::vector<test::FoundTone>& tones) {
 }
 
 TEST(RecordedSound, MusicStringSoundsWithItsNotesAndLengths) {
-  std::string skip_reason;
-  std::vector<test::FoundTone> tones = RecordThreeNotes(skip_reason);
-  if (tones.empty() && !skip_reason.empty()) GTEST_SKIP() << "no SDL here: " << skip_reason;
-  // The disk driver paces itself by the wall clock, so a busy machine can stretch a recording;
-  // record again before calling the timing wrong.
-  for (int attempt = 1; attempt < 3 && !TimedRight(tones); ++attempt)
-    tones = RecordThreeNotes(skip_reason);
-  ASSERT_EQ(tones.size(), 3u);
-  const double want_hz[] = {261.63, 329.63, 392.00};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(tones[i].hz, want_hz[i], want_hz[i] * 0.01) << "note " << i;
-    EXPECT_NEAR(tones[i].seconds, 0.21875, 0.012) << "note " << i;
+  for (const bool before_first_picture : {false, true}) {
+    SCOPED_TRACE(before_first_picture ? "queued before the first picture" : "played in the game");
+    std::string skip_reason;
+    std::vector<test::FoundTone> tones = RecordThreeNotes(skip_reason, before_first_picture);
+    if (tones.empty() && !skip_reason.empty()) GTEST_SKIP() << "no SDL here: " << skip_reason;
+    // The disk driver paces itself by the wall clock, so a busy machine can stretch a
+    // recording; record again before calling the timing wrong.
+    for (int attempt = 1; attempt < 3 && !TimedRight(tones); ++attempt)
+      tones = RecordThreeNotes(skip_reason, before_first_picture);
+    ASSERT_EQ(tones.size(), 3u);
+    const double want_hz[] = {261.63, 329.63, 392.00};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(tones[i].hz, want_hz[i], want_hz[i] * 0.01) << "note " << i;
+      EXPECT_NEAR(tones[i].seconds, 0.21875, 0.012) << "note " << i;
+    }
+    // Notes follow each other every quarter second.
+    EXPECT_NEAR(tones[1].start - tones[0].start, 0.25, 0.012);
+    EXPECT_NEAR(tones[2].start - tones[1].start, 0.25, 0.012);
   }
-  // Notes follow each other every quarter second.
-  EXPECT_NEAR(tones[1].start - tones[0].start, 0.25, 0.012);
-  EXPECT_NEAR(tones[2].start - tones[1].start, 0.25, 0.012);
 }
 
 // After "no" at the setup's sound question the game plays nothing; F5 then turns the game's own
