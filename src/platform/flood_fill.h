@@ -11,9 +11,10 @@ namespace tob {
 
 // Working memory of a fill, kept by the screen so that a fill allocates nothing after the first.
 struct FillScratch {
-  // One per pixel: the number of the fill that last filled it, so no fill has to clear it first.
-  std::vector<uint16_t> filled_by;
-  uint16_t fill = 0;             // number of the current fill
+  // One per pixel: the number of the fill that last filled it, so a fill has to clear it only
+  // when the numbers come round again (every 255 fills). A byte a pixel is marked with memset.
+  std::vector<uint8_t> filled_by;
+  uint8_t fill = 0;              // number of the current fill
   std::vector<int32_t> pending;  // seeds still to extend, as y * width + x
 };
 
@@ -47,8 +48,8 @@ inline int FindBack(const uint8_t* bytes, int from, int to, uint8_t value) {
 // Each span reaches from border to border along its row, so a run of a row between borders is
 // always filled whole or not at all: spans are found on the page itself with memchr (a
 // painted span that now shows the border colour is filled anyway), and the filled mark is only
-// looked at once per run. Marks are numbered by fill and never cleared, so a small region costs
-// little and a full-screen fill a small fraction of a millisecond.
+// looked at once per run. Marks are numbered by fill and cleared only when the number wraps, so
+// a small region costs little and a full-screen fill a small fraction of a millisecond.
 template <typename Paint>
 void FillRegion(const uint8_t* page, int x, int y, int border, FillScratch& s, Paint paint) {
   using fill_detail::Find;
@@ -61,8 +62,8 @@ void FillRegion(const uint8_t* page, int x, int y, int border, FillScratch& s, P
     std::fill(s.filled_by.begin(), s.filled_by.end(), 0);
     s.fill = 1;
   }
-  uint16_t* filled_by = s.filled_by.data();
-  const uint16_t fill = s.fill;
+  uint8_t* filled_by = s.filled_by.data();
+  const uint8_t fill = s.fill;
   const auto b = static_cast<uint8_t>(border);
   s.pending.clear();
   s.pending.push_back(y * W + x);
@@ -74,7 +75,7 @@ void FillRegion(const uint8_t* page, int x, int y, int border, FillScratch& s, P
     const int start = row * W, end = start + W;
     const int left = FindBack(page, start, seed, b);
     const int right = Find(page, seed, end, b) - 1;
-    std::fill(filled_by + left, filled_by + right + 1, fill);
+    std::memset(filled_by + left, fill, static_cast<std::size_t>(right - left + 1));
     paint(row, left - start, right - start);
     // One seed per run of open pixels in the rows above and below the span.
     for (const int other : {row - 1, row + 1}) {

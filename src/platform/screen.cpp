@@ -36,24 +36,6 @@ ScreenRect Span(int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
 
 }  // namespace
 
-void ScreenRect::Add(const ScreenRect& other) {
-  if (other.empty()) return;
-  if (empty()) {
-    *this = other;
-    return;
-  }
-  x0 = std::min(x0, other.x0);
-  y0 = std::min(y0, other.y0);
-  x1 = std::max(x1, other.x1);
-  y1 = std::max(y1, other.y1);
-}
-
-ScreenRect ScreenRect::Clipped() const {
-  ScreenRect r{std::max(x0, 0), std::max(y0, 0), std::min(x1, kScreenWidth),
-               std::min(y1, kScreenHeight)};
-  return r.empty() ? ScreenRect{} : r;
-}
-
 Screen::Screen(Trace* trace) : trace_(trace), palette_(kDefaultPalette) {
   for (auto& page : pages_) page.assign(kPagePixels, 0);
   for (auto& shadow : shadow_) shadow.assign(kTextRows * kTextColumns, Cell{});

@@ -3,6 +3,7 @@
 // registers, text cells of 8 x 14 pixels on the graphics screen, and the 80 x 25 / 40 x 25 text
 // modes. The game reads its board back from these pixels, so every operation here is exact and
 // deterministic; the backends only turn the shown screen into colours.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,10 +26,25 @@ struct ScreenRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool empty() const { return x1 <= x0 || y1 <= y0; }
   bool operator==(const ScreenRect&) const = default;
-  // The smallest rectangle holding both (an empty one adds nothing).
-  void Add(const ScreenRect& other);
+  // The smallest rectangle holding both (an empty one adds nothing). Inline: a fill adds each
+  // span it paints.
+  void Add(const ScreenRect& other) {
+    if (other.empty()) return;
+    if (empty()) {
+      *this = other;
+      return;
+    }
+    x0 = std::min(x0, other.x0);
+    y0 = std::min(y0, other.y0);
+    x1 = std::max(x1, other.x1);
+    y1 = std::max(y1, other.y1);
+  }
   // Limited to the picture.
-  ScreenRect Clipped() const;
+  ScreenRect Clipped() const {
+    const ScreenRect r{std::max(x0, 0), std::max(y0, 0), std::min(x1, kScreenWidth),
+                       std::min(y1, kScreenHeight)};
+    return r.empty() ? ScreenRect{} : r;
+  }
 };
 inline constexpr ScreenRect kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
 

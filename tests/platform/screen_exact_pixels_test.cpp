@@ -120,14 +120,16 @@ TEST(ExactPixels, FillsOfNoisyPagesMatchTheirDefinition) {
 
 // Fills number themselves to mark what they filled; after very many the numbers come round
 // again, and a mark left by an old fill must not stop a new one. Rooms filled once, then very
-// many fills elsewhere, then the rooms again: whichever numbers they meet, they must fill.
+// many fills elsewhere, then the rooms again: whichever numbers they meet, they must fill. Each
+// room is filled again 65535 fills after its first, which brings a number of 8 or of 16 bits
+// round to the same one.
 TEST(ExactPixels, FillsStillFillAfterTheirNumbersComeRound) {
   Screen screen;
   screen.SetGraphicsMode(0, 0);
   screen.Box(10, 10, 12, 12, 7);  // a one-pixel room at (11, 11)
   for (int r = 0; r < 8; ++r) screen.Box(20 + 20 * r, 20, 30 + 20 * r, 30, 7);
   for (int r = 0; r < 8; ++r) screen.FloodFill(25 + 20 * r, 25, 4, 7);
-  for (int k = 0; k < 65536 - 8; ++k) screen.FloodFill(11, 11, 1 + k % 2, 7);
+  for (int k = 0; k < 65535 - 8; ++k) screen.FloodFill(11, 11, 1 + k % 2, 7);
   for (int r = 0; r < 8; ++r) {
     screen.FloodFill(25 + 20 * r, 25, 5, 7);
     EXPECT_EQ(screen.GetPixel(21 + 20 * r, 21), 5) << "room " << r;
