@@ -23,6 +23,16 @@ constexpr int kPagePixels = kScreenWidth * kScreenHeight;
 
 bool ValidPage(int page) { return page >= 0 && page < kPageCount; }
 
+// The eight pixels of a glyph row of bits (most significant leftmost) as bytes of 0xFF where a
+// bit is set and 0 where it is not, leftmost first.
+constexpr std::array<std::array<uint8_t, 8>, 256> kGlyphRowBytes = [] {
+  std::array<std::array<uint8_t, 8>, 256> rows{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int gx = 0; gx < 8; ++gx) rows[bits][gx] = (bits & (0x80 >> gx)) != 0 ? 0xFF : 0;
+  }
+  return rows;
+}();
+
 // The rectangle from corner (xa, ya) to corner (xb, yb), both included, in any order and at any
 // distance: only its part on the screen.
 ScreenRect Span(int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
@@ -382,16 +392,19 @@ void Screen::PutGlyph(int row, int col, uint8_t ch) {
   uint8_t* base =
       pages_[drawn_].data() + (row - 1) * kCellHeight * kScreenWidth + (col - 1) * kCellWidth;
   // A blinking cursor prints into its cell ten times a second; only a print that changes a
-  // pixel there is a change of the picture.
+  // pixel there is a change of the picture. Each glyph row is its eight pixels at once: the
+  // row's bits spread to bytes of 0xFF or 0, and those masked with the foreground in every byte.
+  static_assert(kCellWidth == 8);
+  const uint64_t on_everywhere = on * uint64_t{0x0101010101010101};
   bool changed = false;
   for (int gy = 0; gy < kCellHeight; ++gy) {
-    uint8_t bits = glyph[gy];
     uint8_t* line = base + gy * kScreenWidth;
-    for (int gx = 0; gx < kCellWidth; ++gx) {
-      const uint8_t pixel = (bits & (0x80 >> gx)) ? on : 0;
-      changed |= line[gx] != pixel;
-      line[gx] = pixel;
-    }
+    uint64_t pixels = 0, before = 0;
+    std::memcpy(&pixels, kGlyphRowBytes[glyph[gy]].data(), sizeof pixels);
+    pixels &= on_everywhere;
+    std::memcpy(&before, line, sizeof before);
+    changed |= before != pixels;
+    std::memcpy(line, &pixels, sizeof pixels);
   }
   if (changed) MarkDrawn(CellRect(row, col));
 }
@@ -472,10 +485,13 @@ int Screen::ColourAt(int page, int row, int col) const {
 std::string Screen::RowText(int page, int row) const {
   std::string text;
   if (row < 1 || row > kTextRows) return text;
-  int columns = text_columns();
-  text.reserve(columns);
-  for (int col = 1; col <= columns; ++col)
-    text.push_back(static_cast<char>(CharAt(page, row, col)));
+  const int columns = text_columns();
+  // What CharAt gives for each column, read off the row's cells at once: a page that does not
+  // exist reads as blanks.
+  text.assign(static_cast<std::size_t>(columns), ' ');
+  const Cell* cells = ShadowCell(page, row, 1);
+  if (cells == nullptr) return text;
+  for (int col = 0; col < columns; ++col) text[col] = static_cast<char>(cells[col].ch);
   return text;
 }
 

@@ -1,6 +1,7 @@
 // Text cells on the graphics screen, the text modes, the cursor and the text shadow.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/errors.h"
@@ -48,6 +49,41 @@ TEST_F(GraphicsTextTest, GlyphReplacesItsCellInForegroundOverZero) {
   EXPECT_EQ(screen.CharAt(0, 3, 5), 0xDB);
   EXPECT_EQ(screen.ColourAt(0, 3, 5), 14);
   EXPECT_EQ(screen.cursor_col(), 7);
+}
+
+// Every glyph row goes onto the page eight pixels at once: each byte in every colour, printed
+// over other pixels, must be its bits (leftmost the most significant) in the foreground over 0,
+// and a print that changes no pixel marks nothing.
+TEST_F(GraphicsTextTest, EveryGlyphIsItsBitsInTheForegroundAndOnlyAChangeIsMarked) {
+  for (int ch = 0; ch < 256; ++ch) {
+    const int row = 1 + ch / 80 % 25, col = 1 + ch % 80;
+    const int fg = 1 + ch % 31;  // bit 4, the text modes' blink bit, is no colour here
+    const int x0 = (col - 1) * kCellWidth, y0 = (row - 1) * kCellHeight;
+    screen.FilledBox(x0, y0, x0 + kCellWidth - 1, y0 + kCellHeight - 1, 15 - ch % 16);
+    screen.SetPixel(x0 + ch % kCellWidth, y0 + ch % kCellHeight, ch % 7);
+    screen.SetTextColour(fg, 0);
+    screen.Locate(row, col);
+    screen.Print(std::string(1, static_cast<char>(ch)));
+    const uint8_t* glyph = Cp437Glyph8x14(static_cast<uint8_t>(ch));
+    for (int gy = 0; gy < kCellHeight; ++gy) {
+      for (int gx = 0; gx < kCellWidth; ++gx) {
+        const int want = (glyph[gy] & (0x80 >> gx)) != 0 ? fg & 15 : 0;
+        ASSERT_EQ(screen.GetPixel(x0 + gx, y0 + gy), want)
+            << "byte " << ch << " at " << gx << "," << gy;
+      }
+    }
+    screen.ClearChanged();
+    screen.Locate(row, col);
+    screen.Print(std::string(1, static_cast<char>(ch)));
+    EXPECT_TRUE(screen.changed().empty()) << "byte " << ch << " printed over itself";
+    const int corner_x = x0 + kCellWidth - 1, corner_y = y0 + kCellHeight - 1;
+    screen.SetPixel(corner_x, corner_y, (screen.GetPixel(corner_x, corner_y) + 1) % 16);
+    screen.ClearChanged();
+    screen.Locate(row, col);
+    screen.Print(std::string(1, static_cast<char>(ch)));
+    EXPECT_EQ(screen.changed(), (ScreenRect{x0, y0, x0 + kCellWidth, y0 + kCellHeight}))
+        << "byte " << ch << " over one other pixel";
+  }
 }
 
 TEST_F(GraphicsTextTest, ShadowIsPerPageAndCleared) {
