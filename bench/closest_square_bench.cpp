@@ -1,5 +1,7 @@
 // One closest-square walk on the shipped board: the computer player's find and the two walks of
-// every confirmed move run it, and its budget is 50 microseconds a call.
+// every confirmed move run it, and its budget is 50 microseconds a call. And the search for every
+// square that passes, which the hint runs at every move: two walks for each square of the spun
+// colour.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -59,6 +61,23 @@ BENCHMARK(BM_ClosestSquareFind)->Unit(benchmark::kMicrosecond);
 // dead ends, the longest a call can take.
 void BM_ClosestSquareMeasureNotFound(benchmark::State& state) { RunWalks(state, 100, true); }
 BENCHMARK(BM_ClosestSquareMeasureNotFound)->Unit(benchmark::kMicrosecond);
+
+// Every cell of the board as a start with every board colour spun in turn, the marker on its
+// start: the hint's search of each move.
+void BM_FindPassingSquares(benchmark::State& state) {
+  ShippedBoard board;
+  const Screen& screen = board.hm.machine.screen();
+  int call = 0;
+  for (auto _ : state) {
+    const int cell = call / 6;
+    const int i = cell % game::kBoardColumns, j = (cell / game::kBoardColumns) % game::kBoardRows;
+    const auto spun = static_cast<int16_t>(game::kFirstBoardColour + call % 6);
+    const int16_t x = game::CellCentreX(i), y = game::CellCentreY(j);
+    benchmark::DoNotOptimize(game::FindPassingSquares(screen, x, y, x, y, 1, spun));
+    ++call;
+  }
+}
+BENCHMARK(BM_FindPassingSquares)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tob

@@ -1,9 +1,13 @@
 #include "game/closest_square.h"
 
 #include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
 
 #include "game/board_geometry.h"
 #include "game/game.h"
+#include "platform/ega.h"
 
 namespace tob::game {
 namespace {
@@ -16,59 +20,58 @@ constexpr int kSlideLimit = 6;     // a slide past this count finishes its level
 // takes some hundreds of them; this only stops the walk that wanders unrecorded cells forever.
 constexpr long kMaxProbes = 100000;
 
-// Directions 1 up, 2 right, 3 down, 4 left (index 0 unused).
-constexpr std::array<int, 5> kStepX = {0, 0, 40, 0, -40};
-constexpr std::array<int, 5> kStepY = {0, -31, 0, 31, 0};
+// Directions 1 up, 2 right, 3 down, 4 left (index 0 unused), in cells.
+constexpr std::array<int, 5> kStepI = {0, 0, 1, 0, -1};
+constexpr std::array<int, 5> kStepJ = {0, -1, 0, 1, 0};
 
 int NextDirection(int d) { return d == 4 ? 1 : d + 1; }
 int ReverseDirection(int d) { return d - 2 < 1 ? d + 2 : d - 2; }
 bool BeyondBoard(int x, int y) { return x > kRightEdge || y > kWalkBottomEdge; }
 
+// The walk moves whole cells from its start, so its positions are kept as cells from there.
 struct Level {
-  int x = 0, y = 0;
-  int entry = 0;    // direction the walk arrived in
-  int current = 0;  // direction probed next
-  int count = 0;    // steps from the start
+  int i = 0, j = 0;  // cells right of and below the start
+  int entry = 0;     // direction the walk arrived in
+  int current = 0;   // direction probed next
+  int count = 0;     // steps from the start
 };
 
-// Cells recorded in the order the walk records them; once full, nothing more is recorded.
-// Every position the walk reaches lies a whole number of cells from the start, so membership is
-// kept as a bit per cell offset as well, which spares a search of the list at every probe.
+// The cells the walk has recorded, as cells from its start; once it holds kVisitedCapacity,
+// nothing more is recorded. Membership is a bit per cell; the walk never leaves the page by
+// more than a cell, far inside the bits' span, and a cell beyond it would be kept in a list.
 class VisitedList {
  public:
-  VisitedList(int from_x, int from_y) : from_x_(from_x), from_y_(from_y) {}
-
-  void Add(int x, int y) {
+  void Add(int i, int j) {
     if (size_ >= kVisitedCapacity) return;
-    cells_[size_++] = {x, y};
-    int bit = 0;
-    if (Offset(x, y, bit)) seen_[static_cast<std::size_t>(bit)] = true;
+    ++size_;
+    if (InSpan(i, j)) {
+      seen_.set(Bit(i, j));
+    } else {
+      far_[far_size_++] = {i, j};
+    }
   }
-  bool Contains(int x, int y) const {
-    int bit = 0;
-    if (Offset(x, y, bit)) return seen_[static_cast<std::size_t>(bit)];
-    for (int i = 0; i < size_; ++i) {
-      if (cells_[i].x == x && cells_[i].y == y) return true;
+  bool Contains(int i, int j) const {
+    if (InSpan(i, j)) return seen_.test(Bit(i, j));
+    for (int k = 0; k < far_size_; ++k) {
+      if (far_[k].i == i && far_[k].j == j) return true;
     }
     return false;
   }
 
  private:
-  static constexpr int kSpan = 64;  // cell offsets -32..31 on each axis
-  bool Offset(int x, int y, int& bit) const {
-    const int dx = x - from_x_, dy = y - from_y_;
-    if (dx % 40 != 0 || dy % 31 != 0) return false;
-    const int i = dx / 40 + kSpan / 2, j = dy / 31 + kSpan / 2;
-    if (i < 0 || i >= kSpan || j < 0 || j >= kSpan) return false;
-    bit = j * kSpan + i;
-    return true;
+  static constexpr int kSpan = 64;  // cells -32..31 from the start on each axis
+  static bool InSpan(int i, int j) {
+    return i >= -kSpan / 2 && i < kSpan / 2 && j >= -kSpan / 2 && j < kSpan / 2;
+  }
+  static std::size_t Bit(int i, int j) {
+    return static_cast<std::size_t>((j + kSpan / 2) * kSpan + i + kSpan / 2);
   }
   struct Cell {
-    int x, y;
+    int i, j;
   };
-  int from_x_, from_y_;
-  std::array<Cell, kVisitedCapacity> cells_{};
-  std::array<bool, kSpan * kSpan> seen_{};
+  std::bitset<kSpan * kSpan> seen_;
+  std::array<Cell, kVisitedCapacity> far_;  // written before it is read
+  int far_size_ = 0;
   int size_ = 0;
 };
 
@@ -96,23 +99,23 @@ void KeepBest(WalkMemory& memory, int16_t& distance, int fromX, int fromY, int x
   }
 }
 
-// The walk over whatever pixel(x, y) reports: levels of a depth-first search, each a square
+// The walk over whatever cell(i, j) reports, the colour at the centre of the cell i columns right
+// of and j rows below the start: levels of a depth-first search, each a square
 // reached and the directions tried from it, and the cells visited.
-template <typename PixelRead>
+template <typename CellRead>
 class Walker {
  public:
-  Walker(const PixelRead& pixel, WalkMemory& memory, int16_t& distance, int16_t colour,
-         int16_t fromX, int16_t fromY, Mode mode, std::string& message)
-      : pixel_(pixel),
+  Walker(const CellRead& cell, WalkMemory& memory, int16_t& distance, int16_t colour, int16_t fromX,
+         int16_t fromY, Mode mode, std::string& message)
+      : cell_(cell),
         memory_(memory),
         distance_(distance),
         message_(message),
         colour_(colour),
         from_x_(fromX),
         from_y_(fromY),
-        mode_(mode),
-        visited_(fromX, fromY) {
-    levels_[1] = {fromX, fromY, 1, 2, 0};
+        mode_(mode) {
+    levels_[1] = {0, 0, 1, 2, 0};
   }
 
   WalkEnd Run() {
@@ -126,10 +129,14 @@ class Walker {
  private:
   bool StartIsWalkable() const {
     bool walkable = false;
-    for (int d = 1; d <= 4; ++d)
-      walkable |= IsSquare(pixel_(from_x_ + kStepX[d], from_y_ + kStepY[d]));
+    for (int d = 1; d <= 4; ++d) walkable |= IsSquare(cell_(kStepI[d], kStepJ[d]));
     return walkable;
   }
+
+  // The pixel position of a cell of the walk.
+  int X(int i) const { return from_x_ + i * kCellWidth; }
+  int Y(int j) const { return from_y_ + j * kCellHeight; }
+  bool Beyond(int i, int j) const { return BeyondBoard(X(i), Y(j)); }
 
   bool Stop(WalkEnd end) {
     end_ = end;
@@ -140,16 +147,16 @@ class Walker {
   bool Probe() {
     Level& level = levels_[L_];
     const int d = level.current;
-    const int px = level.x + kStepX[d];
-    const int py = level.y + kStepY[d];
-    const int c = pixel_(px, py);
+    const int pi = level.i + kStepI[d];
+    const int pj = level.j + kStepJ[d];
+    const int c = cell_(pi, pj);
     if (!IsSquare(c) || (L_ > 1 && d == ReverseDirection(level.entry))) {
       level.current = NextDirection(d);  // turn
-    } else if (BeyondBoard(px, py) || visited_.Contains(px, py)) {
+    } else if (Beyond(pi, pj) || visited_.Contains(pi, pj)) {
       level.current = NextDirection(d);  // dead end
       if (L_ == 1 && ++dead_ends_ > kStartDeadEnds) return Stop(WalkEnd::kDeadEnds);
     } else {
-      Branch(px, py, d);
+      Branch(pi, pj, d);
       return true;
     }
     if (L_ > 1 && level.current == level.entry) return JudgeLevel(level);
@@ -158,23 +165,23 @@ class Walker {
 
   // A side branch: a new level one step further, recorded before it is explored. The deepest
   // level is replaced rather than stacked upon.
-  void Branch(int x, int y, int d) {
+  void Branch(int i, int j, int d) {
     const int next = L_ < kLevels ? L_ + 1 : kLevels;
-    levels_[next] = {x, y, d, NextDirection(d), levels_[next - 1].count + 1};
-    visited_.Add(x, y);
+    levels_[next] = {i, j, d, NextDirection(d), levels_[next - 1].count + 1};
+    visited_.Add(i, j);
     L_ = next;
   }
 
   // All three other directions of the level tried: its own square is judged. False when that
   // ends the walk.
   bool JudgeLevel(Level& level) {
-    const int own = BeyondBoard(level.x, level.y) ? 0 : pixel_(level.x, level.y);
+    const int own = Beyond(level.i, level.j) ? 0 : cell_(level.i, level.j);
     if (!IsSquare(own)) {
       Leave();
     } else if (own != colour_) {
       if (!Slide(level)) Leave();
     } else {
-      if (Found(level.x, level.y, level.count)) return false;
+      if (Found(X(level.i), Y(level.j), level.count)) return false;
       Leave();
     }
     return true;
@@ -184,11 +191,11 @@ class Walker {
   // leaves the board or slides too far.
   bool Slide(Level& level) {
     ++level.count;
-    level.x += kStepX[level.entry];
-    level.y += kStepY[level.entry];
+    level.i += kStepI[level.entry];
+    level.j += kStepJ[level.entry];
     level.current = NextDirection(level.entry);
-    if (BeyondBoard(level.x, level.y) || level.count > kSlideLimit) return false;
-    visited_.Add(level.x, level.y);
+    if (Beyond(level.i, level.j) || level.count > kSlideLimit) return false;
+    visited_.Add(level.i, level.j);
     return true;
   }
 
@@ -222,7 +229,7 @@ class Walker {
     return false;
   }
 
-  const PixelRead& pixel_;
+  const CellRead& cell_;
   WalkMemory& memory_;
   int16_t& distance_;
   std::string& message_;
@@ -237,12 +244,12 @@ class Walker {
 };
 
 // The walk in the mode its arguments give (see closest_square.h), and what it leaves behind.
-template <typename PixelRead>
-WalkEnd Walk(const PixelRead& pixel, WalkMemory& memory, int16_t& distance, int16_t colour,
+template <typename CellRead>
+WalkEnd Walk(const CellRead& cell, WalkMemory& memory, int16_t& distance, int16_t colour,
              int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY, std::string& message) {
   const Mode mode = colour <= 8 ? Mode::kMeasure : (toX == 0 ? Mode::kFind : Mode::kCheck);
   const WalkEnd end =
-      Walker<PixelRead>(pixel, memory, distance, colour, fromX, fromY, mode, message).Run();
+      Walker<CellRead>(cell, memory, distance, colour, fromX, fromY, mode, message).Run();
   if (toX == 0) {
     toX = memory.BestX;
     toY = memory.BestY;
@@ -251,23 +258,94 @@ WalkEnd Walk(const PixelRead& pixel, WalkMemory& memory, int16_t& distance, int1
   return end;
 }
 
-// A cell centre that reads as another colour than the screen shows.
+// The colour at the centre of every cell a walk from one start can read, taken from a page once
+// for all the walks of a search: each cell on the page, and the ring of cells around it (which
+// read -1 there, as anywhere off the page). A cell the table does not hold is read from the page,
+// so every read gives what the page gives.
+class CellColours {
+ public:
+  CellColours(const Screen& screen, int page, int fromX, int fromY)
+      : screen_(screen),
+        page_(page),
+        from_x_(fromX),
+        from_y_(fromY),
+        // The first column and row: those of the cell centres nearest the page off its left and
+        // top edges (whole numbers of cells from the start).
+        i0_((Below(fromX, kCellWidth) - fromX) / kCellWidth),
+        j0_((Below(fromY, kCellHeight) - fromY) / kCellHeight) {
+    for (int j = 0; j < kRows; ++j) {
+      for (int i = 0; i < kColumns; ++i) {
+        colours_[j * kColumns + i] =
+            static_cast<int8_t>(screen.GetPixelOnPage(page, X(i0_ + i), Y(j0_ + j)));
+      }
+    }
+  }
+
+  // The colour at the centre of the cell i columns right of and j rows below the start.
+  int operator()(int i, int j) const {
+    const int index = Index(i, j);
+    return index >= 0 ? colours_[index] : screen_.GetPixelOnPage(page_, X(i), Y(j));
+  }
+
+  // The cell i, j reads as colour from now on; false, changing nothing, when the table does not
+  // hold it.
+  bool Set(int i, int j, int colour) {
+    const int index = Index(i, j);
+    if (index < 0) return false;
+    colours_[index] = static_cast<int8_t>(colour);
+    return true;
+  }
+
+  int X(int i) const { return from_x_ + i * kCellWidth; }
+  int Y(int j) const { return from_y_ + j * kCellHeight; }
+
+ private:
+  // From a centre at or left of -1 to one at or right of the page's width (and height).
+  static constexpr int kColumns = (kScreenWidth + kCellWidth) / kCellWidth + 2;
+  static constexpr int kRows = (kScreenHeight + kCellHeight) / kCellHeight + 2;
+
+  // The largest v - k * step below 0 (k a whole number of either sign).
+  static int Below(int v, int step) { return ((v % step) + step) % step - step; }
+
+  // The table's index of cell i, j, or -1.
+  int Index(int i, int j) const {
+    const int column = i - i0_, row = j - j0_;
+    if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return -1;
+    return row * kColumns + column;
+  }
+
+  const Screen& screen_;
+  int page_;
+  int from_x_, from_y_;
+  int i0_, j0_;
+  std::array<int8_t, kColumns * kRows> colours_{};
+};
+
+// A pixel that reads as another colour than the page shows, as cells from the walk's start.
 struct CellColour {
-  int x, y;
+  int i, j;
   int colour;
 };
 
-// The shown page, with a few cell centres reading as they will once the marker has moved.
+// The shown page as a walk from the search's start reads it (the table's start), with a few
+// cell centres reading as they will once the marker has moved. The changed positions are distinct,
+// so the order they are changed in does not matter; one that is no cell centre of the walk is never
+// read by it.
 struct PictureWithMove {
-  const Screen& screen;
-  int page;
-  std::array<CellColour, 3> changed;
-  int count;
-  int operator()(int x, int y) const {
-    for (int i = 0; i < count; ++i) {
-      if (changed[i].x == x && changed[i].y == y) return changed[i].colour;
+  CellColours cells;                    // the page's, with the changes the table holds
+  std::array<CellColour, 3> elsewhere;  // changes at cells the table does not hold
+  int count = 0;
+  void Change(int x, int y, int colour) {
+    const int dx = x - cells.X(0), dy = y - cells.Y(0);
+    if (dx % kCellWidth != 0 || dy % kCellHeight != 0) return;
+    const int i = dx / kCellWidth, j = dy / kCellHeight;
+    if (!cells.Set(i, j, colour)) elsewhere[count++] = {i, j, colour};
+  }
+  int operator()(int i, int j) const {
+    for (int k = 0; k < count; ++k) {
+      if (elsewhere[k].i == i && elsewhere[k].j == j) return elsewhere[k].colour;
     }
-    return screen.GetPixelOnPage(page, x, y);
+    return cells(i, j);
   }
 };
 
@@ -277,8 +355,10 @@ WalkEnd ClosestSquare(const Screen& screen, WalkMemory& memory, int16_t& distanc
                       int16_t fromX, int16_t fromY, int16_t& toX, int16_t& toY,
                       std::string& message) {
   const int page = screen.shown_page();
-  auto pixel = [&screen, page](int x, int y) { return screen.GetPixelOnPage(page, x, y); };
-  return Walk(pixel, memory, distance, colour, fromX, fromY, toX, toY, message);
+  auto cell = [&screen, page, fromX, fromY](int i, int j) {
+    return screen.GetPixelOnPage(page, fromX + i * kCellWidth, fromY + j * kCellHeight);
+  };
+  return Walk(cell, memory, distance, colour, fromX, fromY, toX, toY, message);
 }
 
 std::vector<PassingSquare> FindPassingSquares(const Screen& screen, int16_t fromX, int16_t fromY,
@@ -289,6 +369,8 @@ std::vector<PassingSquare> FindPassingSquares(const Screen& screen, int16_t from
   const auto shown = [&screen, page](int px, int py) {
     return screen.GetPixelOnPage(page, px, py);
   };
+  // Every candidate's walks read the same page but for the cells of its move.
+  const CellColours page_cells(screen, page, fromX, fromY);
   for (int j = 0; j < kBoardRows; ++j) {
     for (int i = 0; i < kBoardColumns; ++i) {
       const int16_t x = CellCentreX(i);
@@ -300,12 +382,12 @@ std::vector<PassingSquare> FindPassingSquares(const Screen& screen, int16_t from
       const bool under_marker = x == markerX && y == markerY;
       if (centre < kFirstBoardColour && !under_marker) continue;
 
-      PictureWithMove picture{screen, page, {}, 0};
-      picture.changed[picture.count++] = {fromX, fromY, OwnColour(shown, fromX, fromY)};
+      PictureWithMove picture{page_cells, {}, 0};
+      picture.Change(fromX, fromY, OwnColour(shown, fromX, fromY));
       if (!under_marker && (markerX != fromX || markerY != fromY)) {
-        picture.changed[picture.count++] = {markerX, markerY, OwnColour(shown, markerX, markerY)};
+        picture.Change(markerX, markerY, OwnColour(shown, markerX, markerY));
       }
-      picture.changed[picture.count++] = {x, y, markerColour};
+      picture.Change(x, y, markerColour);
 
       WalkMemory unused;
       std::string message;
