@@ -54,9 +54,12 @@ constexpr int kAudioBufferSamples = 3072;
 // Seconds between a tone's time and its first sample: a buffer's length and a little more, so
 // that a tone given now still falls in a buffer not yet rendered and sounds exactly on time.
 constexpr double kAudioLatency = 0.07;
-// An open audio device wakes its thread for every buffer, sound or not: after this long in
-// silence (the title music's phrases are some seconds apart) it is closed, and the next tone
-// opens it again.
+// An open audio device wakes its thread for every buffer, sound or not, and opening one costs
+// more than many of those wakes (a thread, and with a sound server a connection and a stream):
+// it stays open while the game's music is next due within this long (the title music's phrases
+// are five seconds apart), and otherwise closes after kAudioRestSeconds in silence; the next
+// tone opens it again.
+constexpr double kMusicSoonSeconds = 6;
 constexpr double kAudioRestSeconds = 0.5;
 constexpr double kTitleNoteSeconds = 2;  // how long the title says where a picture went
 // How soon after a wait that saw no event the display need not be asked again.
@@ -81,7 +84,11 @@ class SdlHost final : public Host {
   static void AudioCallback(void* self, Uint8* stream, int len);
   void StartSound();
   void OpenAudio();
-  void RestAudioWhenQuiet();
+  // Whether the periodic music is due soon (overdue too: a wait that holds it back ends soon).
+  bool MusicDueSoon(Machine& machine) {
+    return machine.periodic_due() <= Now() + kMusicSoonSeconds;
+  }
+  void RestAudioWhenQuiet(Machine& machine);
   void FillAudio(float* out, int n);
   void HandleEvent(const SDL_Event& e, Machine& machine);
   void PollEvents(Machine& machine);
@@ -323,13 +330,13 @@ void SdlHost::OpenAudio() {
   SDL_PauseAudioDevice(audio_, 0);
 }
 
-void SdlHost::RestAudioWhenQuiet() {
+void SdlHost::RestAudioWhenQuiet(Machine& machine) {
   if (!audio_) return;
   if (!synth_->Quiet() || (voice_ && !voice_->Quiet())) {
     quiet_since_ = -1;
   } else if (quiet_since_ < 0) {
     quiet_since_ = Now();
-  } else if (Now() - quiet_since_ >= kAudioRestSeconds) {
+  } else if (Now() - quiet_since_ >= kAudioRestSeconds && !MusicDueSoon(machine)) {
     SDL_CloseAudioDevice(audio_);
     audio_ = 0;
   }
@@ -976,7 +983,7 @@ void SdlHost::Idle(Machine& machine) {
   FollowDriverPosition(machine);
   FollowChoices(machine);
   ReadAloud(machine);
-  RestAudioWhenQuiet();
+  RestAudioWhenQuiet(machine);
 
   const std::vector<OverlayMark> marks = ShownMarks(machine.screen(), machine.overlay(), Now());
   const bool changed = PictureChanged(machine, marks);
@@ -990,7 +997,8 @@ void SdlHost::Idle(Machine& machine) {
   double deadline = present::MachineWakeDeadline(machine, now);
   if (changed && since < kFrameSeconds)
     deadline = std::min(deadline, last_present_ + kFrameSeconds);
-  if (audio_ && quiet_since_ >= 0) deadline = std::min(deadline, quiet_since_ + kAudioRestSeconds);
+  if (audio_ && quiet_since_ >= 0 && !MusicDueSoon(machine))
+    deadline = std::min(deadline, quiet_since_ + kAudioRestSeconds);
   if (title_note_until_ >= 0) deadline = std::min(deadline, title_note_until_);
   // A click held for the program comes to an end at its next look, without an event to wake it.
   if (latched_buttons_) deadline = now;
