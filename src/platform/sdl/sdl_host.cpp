@@ -161,6 +161,7 @@ class SdlHost final : public Host {
   std::atomic<sdl::SpeechVoice*> voice_in_{nullptr};
   bool voice_tried_ = false;
   bool reading_aloud_ = false;
+  std::vector<std::string> said_before_first_picture_;  // to be said once the picture is out
   host::SpeechPlanner speech_;
 
   bool choices_ = false;  // the choices aid, as the overlay last had it
@@ -938,11 +939,25 @@ void SdlHost::SendBand(Machine& machine, int w, int h) {
 // What is new to say is decided at every pass, said or not, so that switching read-aloud on
 // says what comes next and not what went before.
 void SdlHost::ReadAloud(Machine& machine) {
-  const std::vector<std::string> said = speech_.Update(machine, Now());
+  std::vector<std::string> said = speech_.Update(machine, Now());
   const bool on = machine.overlay().aid(Aid::kReadAloud);
   if (!on && reading_aloud_ && voice_) voice_->Hush();
   reading_aloud_ = on;
-  if (!on || said.empty()) return;
+  if (!on) {
+    said_before_first_picture_.clear();
+    return;
+  }
+  // Setting up the voice (its library and its data) takes milliseconds: the window's first
+  // picture goes out first, and what there was to say by then is said at the next pass.
+  if (!voice_tried_ && last_present_ < 0) {
+    said_before_first_picture_.insert(said_before_first_picture_.end(), said.begin(), said.end());
+    return;
+  }
+  if (!said_before_first_picture_.empty()) {
+    said.insert(said.begin(), said_before_first_picture_.begin(), said_before_first_picture_.end());
+    said_before_first_picture_.clear();
+  }
+  if (said.empty()) return;
   if (!voice_tried_) {
     voice_tried_ = true;
     std::string why;
@@ -1002,6 +1017,8 @@ void SdlHost::Idle(Machine& machine) {
   if (title_note_until_ >= 0) deadline = std::min(deadline, title_note_until_);
   // A click held for the program comes to an end at its next look, without an event to wake it.
   if (latched_buttons_) deadline = now;
+  // Words held back until the first picture was out are said at once after it.
+  if (!said_before_first_picture_.empty() && last_present_ >= 0) deadline = now;
   // The wait takes the event that ends it: asked for none, SDL may drop it.
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, present::WaitMilliseconds(deadline - now))) {

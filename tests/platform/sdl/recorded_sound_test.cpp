@@ -21,6 +21,7 @@
 #include "platform/machine.h"
 #include "platform/present/sound_analysis.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/speech_voice.h"
 
 namespace tob {
 namespace {
@@ -311,7 +312,10 @@ TEST(RecordedSound, AQuestionReadAloudIsHeardNotWhenMutedAndNotWhilePaused) {
   std::string skip_reason;
   const std::vector<float> spoken = RecordQuestion("read-aloud = on\n", 1.5, 0, skip_reason);
   if (spoken.empty() && !skip_reason.empty()) GTEST_SKIP() << "no SDL here: " << skip_reason;
-  if (Loudest(spoken, 0, 3) == 0) GTEST_SKIP() << "this build or machine has no voice";
+  // Only a build or machine without a voice may say nothing: a voice that is there and silent
+  // is a fault (words lost while the window starts, say).
+  std::string no_voice;
+  if (!sdl::SpeechVoice::Open(48000, no_voice)) GTEST_SKIP() << "no voice here: " << no_voice;
   // Said at once (within the output's lead and eSpeak's start), and going on.
   EXPECT_GT(Loudest(spoken, 0, 0.6), 0.02);
   EXPECT_GT(Loudest(spoken, 0.6, 1.4), 0.02);
