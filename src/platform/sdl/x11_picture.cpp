@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/present/output_parts.h"
+#include "platform/sdl/x11_shared_bands.h"
 
 #ifdef TOBERICK_HAVE_X11
 #include <SDL2/SDL_syswm.h>
@@ -34,6 +35,10 @@ struct X11Picture::Connection {
   Window window = 0;
   Visual* visual = nullptr;
   GC gc = nullptr;
+#ifdef TOBERICK_HAVE_XSHM
+  std::unique_ptr<X11SharedBands> shared;  // none where the server offers no shared memory
+  int next_band = 0;                       // the shared band the next large send begins with
+#endif
 
   ~Connection() {
     if (gc) XFreeGC(display, gc);
@@ -93,6 +98,9 @@ std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window* window) {
   XSync(x->display, False);
   XSetErrorHandler(before);
   if (g_probe_errors != 0) return nullptr;
+#ifdef TOBERICK_HAVE_XSHM
+  x->shared = X11SharedBands::Open(x->display, x->visual, kBandPixels);
+#endif
   return std::unique_ptr<X11Picture>(new X11Picture(std::move(x)));
 }
 
@@ -104,6 +112,22 @@ void X11Picture::Send(const present::FramePresenter& presenter,
     if (box.empty()) continue;
     const int w = box.x1 - box.x0;
     const auto area = static_cast<std::size_t>(w) * static_cast<std::size_t>(box.y1 - box.y0);
+#ifdef TOBERICK_HAVE_XSHM
+    // More than a band: through shared memory, where the server offers it.
+    if (area > kBandPixels && x_->shared && static_cast<std::size_t>(w) <= x_->shared->capacity()) {
+      X11SharedBands& shared = *x_->shared;
+      // The bands take turns across boxes and sends, so the band drawn next is never the one
+      // the server may still be copying.
+      const int first = x_->next_band;
+      present::ComposeInBands(
+          presenter, marks, box, shared.capacity(), [&](int n) { return shared.Band(first + n); },
+          [&](int n, const present::Region& band) {
+            shared.Put(first + n, x_->window, x_->gc, band.x0, band.y0, w, band.y1 - band.y0);
+            x_->next_band = (first + n + 1) % X11SharedBands::kBands;
+          });
+      continue;
+    }
+#endif
     const std::size_t rows = std::max<std::size_t>(1, kBandPixels / static_cast<std::size_t>(w));
     band_.resize(static_cast<std::size_t>(w) * std::min<std::size_t>(rows, area / w));
     present::ComposeInBands(presenter, marks, box, band_.data(), band_.size(),

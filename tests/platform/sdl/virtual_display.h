@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -20,8 +21,10 @@ namespace tob::test {
 // An Xvfb of our own on a display number nobody uses; stopped (only it) when done.
 class VirtualDisplay {
  public:
-  // size: the screen's, as Xvfb takes it ("1024x768x24").
-  bool Start(std::string& why, std::string size = "1024x768x24") {
+  // size: the screen's, as Xvfb takes it ("1024x768x24"); more: further options of the server
+  // ("-extension", "MIT-SHM" for one that offers no shared memory).
+  bool Start(std::string& why, std::string size = "1024x768x24",
+             const std::vector<std::string>& more = {}) {
     std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < 20 && pid_ <= 0; ++attempt) {
       const int n = 300 + static_cast<int>(random() % 600);
@@ -37,8 +40,11 @@ class VirtualDisplay {
       char xvfb[] = "Xvfb";
       char screen[] = "-screen", zero[] = "0";
       char nolisten[] = "-nolisten", tcp[] = "tcp";
-      char* argv[] = {xvfb, display.data(), screen, zero, size.data(), nolisten, tcp, nullptr};
-      if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv, environ) != 0) {
+      std::vector<char*> argv = {xvfb, display.data(), screen, zero, size.data(), nolisten, tcp};
+      std::vector<std::string> options = more;
+      for (std::string& option : options) argv.push_back(option.data());
+      argv.push_back(nullptr);
+      if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
         pid_ = 0;
         why = "no Xvfb (install xvfb)";
         return false;

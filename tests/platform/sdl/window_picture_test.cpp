@@ -5,10 +5,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -106,81 +108,129 @@ std::vector<uint32_t> Shown(Display* display, Window window, int& w, int& h) {
   return px;
 }
 
-TEST(WindowPicture, WhatTheWindowShowsIsTheWholePicture) {
-  test::VirtualDisplay x;
-  std::string why;
-  if (!x.Start(why)) GTEST_SKIP() << why;
-  const test::WindowEnvironment environment(
-      x, fs::path(TOBERICK_BINARY_DIR) / "window-picture-config");
-  {
-    std::string error;
-    std::unique_ptr<Host> host = CreateSdlHost(SdlOptions{}, error);
-    ASSERT_TRUE(host) << error;
-    Machine machine(*host, MachineOptions{});
-    Screen& screen = machine.screen();
-    screen.SetGraphicsMode(0, 0);
-    screen.Line(0, 0, 639, 349, 14);
-    screen.FloodFill(300, 20, 4, 14);
-    screen.Locate(24, 10);
-    screen.Print("Do you want the sound on");
-    IdleFor(machine, 500);
-    const Window window = FindWindow(x.display(), DefaultRootWindow(x.display()), "TOBERICK");
-    ASSERT_NE(window, 0u);
-    int w = 0, h = 0;
-    std::vector<uint32_t> shown = Shown(x.display(), window, w, h);
-    ASSERT_GT(w, 0);
-    ASSERT_EQ(shown, Expected(screen, {}, w, h))
-        << "first showing " << w << "x" << h << ": "
-        << FirstDifference(shown, Expected(screen, {}, w, h), w);
-
-    // A small change is sent alone, and lands where the whole picture has it.
-    screen.Line(10, 300, 200, 310, 2);
-    IdleFor(machine, 200);
-    shown = Shown(x.display(), window, w, h);
-    ASSERT_EQ(shown, Expected(screen, {}, w, h))
-        << "after a line: " << FirstDifference(shown, Expected(screen, {}, w, h), w);
-
-    // Marks over the picture, and a change under them later.
-    const std::vector<OverlayMark> marks = {
-        {MarkShape::kOutline, 100, 50, 40, 31, 0xFFFFFF, {}},
-        {MarkShape::kStar, 400, 200, 12, 0, 0xFF0000, {}},
-        {MarkShape::kText, 20, 330, 0, 0, 0xFFFF00, "F1 help"},
-    };
-    machine.overlay().SetLayer(OverlayLayer::kNotice, marks);
-    IdleFor(machine, 200);
-    const std::vector<OverlayMark> drawn = ShownMarks(screen, machine.overlay(), 0);
-    ASSERT_FALSE(drawn.empty());
-    shown = Shown(x.display(), window, w, h);
-    ASSERT_EQ(shown, Expected(screen, drawn, w, h))
-        << "with marks: " << FirstDifference(shown, Expected(screen, drawn, w, h), w);
-    screen.Line(90, 40, 500, 220, 9);
-    IdleFor(machine, 200);
-    shown = Shown(x.display(), window, w, h);
-    ASSERT_EQ(shown, Expected(screen, drawn, w, h))
-        << "a change under marks: " << FirstDifference(shown, Expected(screen, drawn, w, h), w);
-
-    // Marks that go, move and change are sent as their own boxes: still the whole picture.
-    std::vector<OverlayMark> later(marks.begin() + 1, marks.end());
-    later[0].x = 120;
-    later[0].y = 60;
-    later[1].text = "F1 help  F9 scores";
-    machine.overlay().SetLayer(OverlayLayer::kNotice, later);
-    IdleFor(machine, 200);
-    shown = Shown(x.display(), window, w, h);
-    ASSERT_EQ(shown, Expected(screen, later, w, h))
-        << "marks gone, moved, changed: "
-        << FirstDifference(shown, Expected(screen, later, w, h), w);
-    // A mark stepping across the page, as a symbol follows the marker.
-    for (int step = 0; step < 6; ++step) {
-      later[0].x += 61;
-      later[0].y += 23;
-      machine.overlay().SetLayer(OverlayLayer::kNotice, later);
-      IdleFor(machine, 40);
+// The shared-memory segments this process made that still exist: how many hold them attached,
+// and whether they are marked to go with the last of them.
+struct Segment {
+  int attached = 0;
+  bool marked_for_removal = false;
+};
+std::vector<Segment> OurSegments() {
+  std::ifstream table("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(table, line);  // the names of the columns
+  std::vector<Segment> ours;
+  long long key = 0, id = 0, size = 0, pid = 0, last_pid = 0, attached = 0;
+  unsigned perms = 0;
+  while (table >> key >> id >> std::oct >> perms >> std::dec >> size >> pid >> last_pid >>
+         attached) {
+    std::getline(table, line);
+    if (pid == getpid()) {
+      ours.push_back({static_cast<int>(attached), (perms & 01000) != 0});  // SHM_DEST
     }
-    IdleFor(machine, 100);
-    shown = Shown(x.display(), window, w, h);
-    ASSERT_EQ(shown, Expected(screen, later, w, h))
-        << "a mark stepping: " << FirstDifference(shown, Expected(screen, later, w, h), w);
+  }
+  return ours;
+}
+
+// Large sends go through shared memory where the server offers it, and through the socket where
+// it does not: the window shows the whole picture either way.
+TEST(WindowPicture, WhatTheWindowShowsIsTheWholePicture) {
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "a server with shared memory" : "a server without shared memory");
+    test::VirtualDisplay x;
+    std::string why;
+    if (!x.Start(why, "1024x768x24",
+                 shared ? std::vector<std::string>{}
+                        : std::vector<std::string>{"-extension", "MIT-SHM"})) {
+      GTEST_SKIP() << why;
+    }
+    int shm_opcode = 0, shm_event = 0, shm_error = 0;
+    ASSERT_EQ(XQueryExtension(x.display(), "MIT-SHM", &shm_opcode, &shm_event, &shm_error),
+              shared ? True : False);
+    const test::WindowEnvironment environment(
+        x, fs::path(TOBERICK_BINARY_DIR) / "window-picture-config");
+    {
+      std::string error;
+      std::unique_ptr<Host> host = CreateSdlHost(SdlOptions{}, error);
+      ASSERT_TRUE(host) << error;
+      // The bands' segments: attached by the server and by us, and already marked for removal,
+      // so that a killed game leaves none behind; none where the server has no use for them.
+      const std::vector<Segment> segments = OurSegments();
+      if (shared) {
+        ASSERT_EQ(segments.size(), 2u);
+        for (const Segment& s : segments) {
+          EXPECT_EQ(s.attached, 2);
+          EXPECT_TRUE(s.marked_for_removal);
+        }
+      } else {
+        EXPECT_TRUE(segments.empty());
+      }
+      Machine machine(*host, MachineOptions{});
+      Screen& screen = machine.screen();
+      screen.SetGraphicsMode(0, 0);
+      screen.Line(0, 0, 639, 349, 14);
+      screen.FloodFill(300, 20, 4, 14);
+      screen.Locate(24, 10);
+      screen.Print("Do you want the sound on");
+      IdleFor(machine, 500);
+      const Window window = FindWindow(x.display(), DefaultRootWindow(x.display()), "TOBERICK");
+      ASSERT_NE(window, 0u);
+      int w = 0, h = 0;
+      std::vector<uint32_t> shown = Shown(x.display(), window, w, h);
+      ASSERT_GT(w, 0);
+      ASSERT_EQ(shown, Expected(screen, {}, w, h))
+          << "first showing " << w << "x" << h << ": "
+          << FirstDifference(shown, Expected(screen, {}, w, h), w);
+
+      // A small change is sent alone, and lands where the whole picture has it.
+      screen.Line(10, 300, 200, 310, 2);
+      IdleFor(machine, 200);
+      shown = Shown(x.display(), window, w, h);
+      ASSERT_EQ(shown, Expected(screen, {}, w, h))
+          << "after a line: " << FirstDifference(shown, Expected(screen, {}, w, h), w);
+
+      // Marks over the picture, and a change under them later.
+      const std::vector<OverlayMark> marks = {
+          {MarkShape::kOutline, 100, 50, 40, 31, 0xFFFFFF, {}},
+          {MarkShape::kStar, 400, 200, 12, 0, 0xFF0000, {}},
+          {MarkShape::kText, 20, 330, 0, 0, 0xFFFF00, "F1 help"},
+      };
+      machine.overlay().SetLayer(OverlayLayer::kNotice, marks);
+      IdleFor(machine, 200);
+      const std::vector<OverlayMark> drawn = ShownMarks(screen, machine.overlay(), 0);
+      ASSERT_FALSE(drawn.empty());
+      shown = Shown(x.display(), window, w, h);
+      ASSERT_EQ(shown, Expected(screen, drawn, w, h))
+          << "with marks: " << FirstDifference(shown, Expected(screen, drawn, w, h), w);
+      screen.Line(90, 40, 500, 220, 9);
+      IdleFor(machine, 200);
+      shown = Shown(x.display(), window, w, h);
+      ASSERT_EQ(shown, Expected(screen, drawn, w, h))
+          << "a change under marks: " << FirstDifference(shown, Expected(screen, drawn, w, h), w);
+
+      // Marks that go, move and change are sent as their own boxes: still the whole picture.
+      std::vector<OverlayMark> later(marks.begin() + 1, marks.end());
+      later[0].x = 120;
+      later[0].y = 60;
+      later[1].text = "F1 help  F9 scores";
+      machine.overlay().SetLayer(OverlayLayer::kNotice, later);
+      IdleFor(machine, 200);
+      shown = Shown(x.display(), window, w, h);
+      ASSERT_EQ(shown, Expected(screen, later, w, h))
+          << "marks gone, moved, changed: "
+          << FirstDifference(shown, Expected(screen, later, w, h), w);
+      // A mark stepping across the page, as a symbol follows the marker.
+      for (int step = 0; step < 6; ++step) {
+        later[0].x += 61;
+        later[0].y += 23;
+        machine.overlay().SetLayer(OverlayLayer::kNotice, later);
+        IdleFor(machine, 40);
+      }
+      IdleFor(machine, 100);
+      shown = Shown(x.display(), window, w, h);
+      ASSERT_EQ(shown, Expected(screen, later, w, h))
+          << "a mark stepping: " << FirstDifference(shown, Expected(screen, later, w, h), w);
+    }
+    EXPECT_TRUE(OurSegments().empty()) << "segments left after the window closed";
   }
 }
 
