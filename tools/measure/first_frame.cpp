@@ -1,7 +1,8 @@
 // Starts a program on the X display and says how many milliseconds after it was started the
 // server had received its first whole picture: the images it put into one window (by plain or
-// shared-memory requests) covering the whole window, as the server's record extension sees them.
-// The program is then stopped.
+// shared-memory requests) covering the whole window, as the server's record extension sees them,
+// to the millisecond by the server's own clock (the recording reaches this tool later, and a
+// plain request's pixels with it). The program is then stopped.
 //   toberick-first-frame [--timeout SECONDS] -- PROGRAM [ARGS...]
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -30,7 +31,8 @@ struct Watch {
   Display* control = nullptr;
   int shm_major = -1;
   std::map<unsigned long, long long> covered;  // pixels put into each window so far
-  double done_at = -1;
+  bool done = false;
+  Time done_at = 0;  // the server's time when it took the request that completed the picture
 };
 
 unsigned Word16(const unsigned char* p) { return static_cast<unsigned>(p[0] | p[1] << 8); }
@@ -41,8 +43,7 @@ unsigned long Word32(const unsigned char* p) {
 
 void Intercepted(XPointer closure, XRecordInterceptData* data) {
   Watch& watch = *reinterpret_cast<Watch*>(closure);
-  const double when = Now();
-  if (data->category == XRecordFromClient && watch.done_at < 0 && data->data_len >= 6) {
+  if (data->category == XRecordFromClient && !watch.done && data->data_len >= 6) {
     // Requests in the client's byte order; this tool runs on the machine the game does.
     const unsigned char* r = data->data;
     unsigned long drawable = Word32(r + 4);
@@ -60,7 +61,8 @@ void Intercepted(XPointer closure, XRecordInterceptData* data) {
       unsigned w = 0, h = 0, border = 0, depth = 0;
       if (XGetGeometry(watch.control, drawable, &root, &x, &y, &w, &h, &border, &depth) &&
           sum >= static_cast<long long>(w) * h && w * h > 1) {
-        watch.done_at = when;
+        watch.done = true;
+        watch.done_at = data->server_time;
       }
     }
   }
@@ -114,6 +116,8 @@ int main(int argc, char** argv) {
   XFlush(data);
 
   const double started = Now();
+  // The server's time is this machine's monotonic clock in milliseconds, as 32 bits.
+  const auto started_ms = static_cast<Time>(static_cast<unsigned long long>(started * 1000));
   const pid_t program = fork();
   if (program == 0) {
     execvp(argv[first], argv + first);
@@ -122,9 +126,12 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   bool ended = false;
-  while (watch.done_at < 0 && Now() - started < timeout) {
+  while (!watch.done && Now() - started < timeout) {
     pollfd fd{ConnectionNumber(data), POLLIN, 0};
-    poll(&fd, 1, 50);
+    // The server holds what it recorded until it next sends anything to any client: after a
+    // shared-memory request, which gives nothing back, that could be seconds. A round trip
+    // makes it send; the times are the server's own, so this costs the figure nothing.
+    if (poll(&fd, 1, 20) == 0) XSync(watch.control, False);
     XRecordProcessReplies(data);
     if (waitpid(program, &status, WNOHANG) == program) {
       ended = true;
@@ -147,10 +154,10 @@ int main(int argc, char** argv) {
   // recording, which ends only when the server is told on the other connection.
   XRecordDisableContext(watch.control, context);
   XSync(watch.control, False);
-  if (watch.done_at < 0) {
+  if (!watch.done) {
     std::fprintf(stderr, "toberick-first-frame: no whole picture within %.0f s\n", timeout);
     return 1;
   }
-  std::printf("%.1f\n", (watch.done_at - started) * 1000);
+  std::printf("%lu\n", static_cast<unsigned long>((watch.done_at - started_ms) & 0xFFFFFFFFu));
   return 0;
 }
