@@ -77,10 +77,10 @@ void FillRegion(const uint8_t* page, int x, int y, int border, FillScratch& s, P
     const int right = Find(page, seed, end, b) - 1;
     std::memset(filled_by + left, fill, static_cast<std::size_t>(right - left + 1));
     paint(row, left - start, right - start);
-    // One seed per run of open pixels in the rows above and below the span.
-    for (const int other : {row - 1, row + 1}) {
-      if (other < 0 || other >= H) continue;
-      const int shift = (other - row) * W;
+    // One seed per run of open pixels in the rows above and below the span: written out for
+    // each row, and inlined in both, as a loop over the two rows cost a mispredicted branch for
+    // most spans.
+    const auto seed_runs = [&](int shift) __attribute__((always_inline)) {
       int i = left + shift;
       const int stop = right + shift + 1;
       while (i < stop) {
@@ -89,7 +89,9 @@ void FillRegion(const uint8_t* page, int x, int y, int border, FillScratch& s, P
         if (filled_by[i] != fill) s.pending.push_back(i);
         i = Find(page, i, stop, b);
       }
-    }
+    };
+    if (row > 0) seed_runs(-W);
+    if (row < H - 1) seed_runs(W);
   }
 }
 
