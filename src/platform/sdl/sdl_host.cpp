@@ -39,6 +39,7 @@
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/speech_voice.h"
 #include "platform/sdl/start_up_environment.h"
+#include "platform/sdl/x11_event_wait.h"
 #include "platform/sdl/x11_picture.h"
 #include "platform/sdl/x11_window_manager.h"
 
@@ -91,7 +92,10 @@ class SdlHost final : public Host {
   void RestAudioWhenQuiet(Machine& machine);
   void FillAudio(float* out, int n);
   void HandleEvent(const SDL_Event& e, Machine& machine);
-  void PollEvents(Machine& machine);
+  // Takes the events that came; `came` when the wait just said something did.
+  void PollEvents(Machine& machine, bool came = false);
+  // The next event within ms milliseconds, taken; false when none came.
+  bool WaitForEvent(SDL_Event& e, int ms);
   bool HandleHostKey(const SDL_Keysym& k, bool repeat, Machine& machine);
   void ApplyButtons(Machine& machine);
   // What a card held up shows: the help card, the aids card (a greeting on a first start), or
@@ -146,6 +150,8 @@ class SdlHost final : public Host {
   SDL_Surface* drawn_surface_ = nullptr;  // the window surface the picture was last drawn for
   // On an X display the picture goes to the server band by band, and the window has no surface.
   std::unique_ptr<sdl::X11Picture> x11_;
+  // On an X display the idle wait is one poll of the connection; elsewhere SDL waits.
+  std::unique_ptr<sdl::X11EventWait> x11_wait_;
   present::FramePresenter presenter_;
   present::DirtyBoxes dirty_;  // what the present being made draws again and sends
   SDL_AudioDeviceID audio_ = 0;
@@ -205,7 +211,8 @@ SdlHost::~SdlHost() {
   voice_in_ = nullptr;
   voice_.reset();  // after the device: its thread no longer mixes the voice
   if (frame_) SDL_FreeSurface(frame_);
-  x11_.reset();  // its drawing context belongs to the display, which closes with the window
+  x11_.reset();       // its drawing context belongs to the display, which closes with the window
+  x11_wait_.reset();  // before SDL's signal handlers go
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -274,6 +281,7 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
   sdl::EndPlainlyWhenTheDisplayGoes(window_);
   sdl::HangUpAsTerminate();
   x11_ = sdl::X11Picture::Open(window_);
+  x11_wait_ = sdl::X11EventWait::Open(window_);
   if (!x11_ && !SDL_GetWindowSurface(window_)) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
@@ -461,13 +469,20 @@ bool SdlHost::HandleHostKey(const SDL_Keysym& k, bool repeat, Machine& machine) 
 
 bool SdlHost::AskFirst() const { return settings_.ask_before_esc; }
 
-void SdlHost::PollEvents(Machine& machine) {
+void SdlHost::PollEvents(Machine& machine, bool came) {
   SDL_Event e;
   // A wait that has just run out without an event has just looked at the display, and the next
   // wait looks first thing too: asking the display again in between only costs system calls.
   const bool just_looked = quiet_wait_end_ >= 0 && Now() - quiet_wait_end_ < kJustLookedSeconds;
   quiet_wait_end_ = -1;
-  if (!just_looked) {
+  if (x11_wait_) {
+    // SDL asks the display once a look, and only when something came.
+    if (came || (!just_looked && x11_wait_->EventsWaiting())) {
+      SDL_PumpEvents();
+      while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        HandleEvent(e, machine);
+    }
+  } else if (!just_looked) {
     while (SDL_PollEvent(&e)) HandleEvent(e, machine);
   }
   if (quit_) throw ProgramExit{0};
@@ -573,7 +588,7 @@ bool SdlHost::HoldWithCard(Machine& machine, Card card) {
       Present(machine, ShownMarks(machine.screen(), machine.overlay(), Now()));
     }
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, 100)) continue;
+    if (!WaitForEvent(e, 100)) continue;
     if (e.type == SDL_QUIT) {
       // Closing the window again while asked, or outside a game, ends it.
       if (card == Card::kEndGame || !machine.host_choices().game_in_play) {
@@ -637,11 +652,22 @@ bool SdlHost::HoldWithCard(Machine& machine, Card card) {
   return end;
 }
 
+bool SdlHost::WaitForEvent(SDL_Event& e, int ms) {
+  if (!x11_wait_) return SDL_WaitEventTimeout(&e, ms) != 0;
+  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  if (!x11_wait_->Wait(ms)) return false;
+  SDL_PumpEvents();
+  return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 void SdlHost::StayResponsive() {
   // Looked at every 50 ms at most: a drawing's records come thousands a second.
   const Uint64 now = SDL_GetPerformanceCounter();
   if (static_cast<double>(now - last_responsive_) < counter_rate_ / 20) return;
   last_responsive_ = now;
+  // The waits of the game that serve the periodic event come here at every pass: on an X
+  // display SDL is asked only when something came.
+  if (x11_wait_ && !x11_wait_->EventsWaiting()) return;
   SDL_PumpEvents();
   if (SDL_HasEvent(SDL_QUIT)) throw ProgramExit{0};
 }
@@ -1019,9 +1045,18 @@ void SdlHost::Idle(Machine& machine) {
   if (latched_buttons_) deadline = now;
   // Words held back until the first picture was out are said at once after it.
   if (!said_before_first_picture_.empty() && last_present_ >= 0) deadline = now;
+  const int ms = present::WaitMilliseconds(deadline - now);
+  if (x11_wait_) {
+    if (x11_wait_->Wait(ms)) {
+      PollEvents(machine, true);
+    } else {
+      quiet_wait_end_ = Now();
+    }
+    return;
+  }
   // The wait takes the event that ends it: asked for none, SDL may drop it.
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, present::WaitMilliseconds(deadline - now))) {
+  if (SDL_WaitEventTimeout(&e, ms)) {
     HandleEvent(e, machine);
     PollEvents(machine);
   } else {
