@@ -204,6 +204,56 @@ TEST_F(AssistTest, TheHintAgreesWithTheCheckOnTheWholeBoardWithTheMarkerAnywhere
   }
 }
 
+TEST_F(AssistTest, TheHintAgreesWithTheCheckWithAnotherPlayersMarkerOnTheBoard) {
+  std::mt19937 random(2828);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int board = 0; board < 40; ++board) {
+    screen().ClearPage(0);
+    for (int j = 0; j < kBoardRows; ++j) {
+      for (int i = 0; i < kBoardColumns; ++i) Square(i, j, 9 + pick(6));
+    }
+    const int16_t fx = CellCentreX(pick(kBoardColumns)), fy = CellCentreY(pick(kBoardRows));
+    const bool moved = board % 2 == 1;
+    const int16_t mx = moved ? CellCentreX(pick(kBoardColumns)) : fx;
+    const int16_t my = moved ? CellCentreY(pick(kBoardRows)) : fy;
+    const auto spun = static_cast<int16_t>(9 + pick(6));
+    DrawMarker(game, 1, mx, my);
+    // Another player's marker, somewhere else: the walks read it where it stands.
+    int16_t ox = fx, oy = fy;
+    while ((ox == fx && oy == fy) || (ox == mx && oy == my)) {
+      ox = CellCentreX(pick(kBoardColumns));
+      oy = CellCentreY(pick(kBoardRows));
+    }
+    DrawMarker(game, 2 + pick(3), ox, oy);
+    const std::vector<PassingSquare> framed = FindPassingSquares(screen(), fx, fy, mx, my, 1, spun);
+
+    std::vector<PassingSquare> accepted;
+    screen().CopyPage(0, 1);  // to come back to after each try
+    for (int j = 0; j < kBoardRows; ++j) {
+      for (int i = 0; i < kBoardColumns; ++i) {
+        const int16_t x = CellCentreX(i), y = CellCentreY(j);
+        const bool under_marker = x == mx && y == my;
+        if ((x == fx && y == fy) || (x == ox && y == oy) ||
+            ColourUnderMarker(screen(), x, y) != spun)
+          continue;
+        if (screen().GetPixel(x, y) < kFirstBoardColour && !under_marker) continue;
+        RepaintSquare(game, fx, fy);
+        if (!under_marker) RepaintSquare(game, mx, my);
+        DrawMarker(game, 1, x, y);
+        WalkMemory memory;
+        std::string message;
+        int16_t distance = 100, tx = x, ty = y;
+        ClosestSquare(screen(), memory, distance, 1, fx, fy, tx, ty, message);
+        const int16_t measured = distance;
+        ClosestSquare(screen(), memory, distance, spun, fx, fy, tx, ty, message);
+        if (message.empty()) accepted.push_back({x, y, measured});
+        screen().CopyPage(1, 0);
+      }
+    }
+    EXPECT_EQ(framed, accepted) << "board " << board;
+  }
+}
+
 TEST_F(AssistTest, SymbolsAreAThirdOfASquareWideAndASurpriseRingFramesTheSymbol) {
   Square(0, 0, 9);
   Square(1, 0, 9);

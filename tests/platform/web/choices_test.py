@@ -31,7 +31,18 @@ class ChoicesTest(page_test.PageCase):
         self.fail("the strip shows %r, not %r" % (self.labels(), labels))
 
     def choose(self, label):
-        self.browser.tap('#choices [data-label="%s"]' % label)
+        # A finger that missed (the strip laid out again under it on a busy machine) taps again,
+        # as a child would; a tap the page took is never repeated.
+        b = self.browser
+        before = b.stats()["choicePresses"]
+        for _ in range(3):
+            b.tap('#choices [data-label="%s"]' % label)
+            end = time.time() + 2
+            while b.stats()["choicePresses"] == before and time.time() < end:
+                time.sleep(0.05)
+            if b.stats()["choicePresses"] > before:
+                break
+        self.assertGreater(b.stats()["choicePresses"], before, "the page never took %r" % label)
         self.taps += 1
 
     def test_a_game_is_set_up_by_touch_through_the_strips_choices_alone(self):

@@ -144,7 +144,15 @@ class Browser:
         would (the strip scrolls when its choices fill it)."""
         self.js("const e = document.querySelector(arguments[0]);"
                 "if (e) e.scrollIntoView({block: 'nearest', inline: 'nearest'});", selector)
+        # Where it is once the strip has stopped moving: a strip that scrolls or is laid out
+        # again after its choices change would take a tap measured on the way somewhere else.
         r = self.rect(selector)
+        for _ in range(40):
+            time.sleep(0.05)
+            again = self.rect(selector)
+            if again == r:
+                break
+            r = again
         assert r and r["width"] > 0, "%s is not shown" % selector
         point = {"x": r["left"] + r["width"] / 2, "y": r["top"] + r["height"] / 2}
         self.cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})

@@ -136,6 +136,18 @@ class TouchTest(page_test.PageCase):
 
         b.touch([(320, 175)])  # a tap spins
         b.wait_row(24, "Move marker to nearest matching color and press <SPACE>.")
+        # The strip takes the move's choices a moment after the prompt shows, and the picture
+        # may move with it: the square is found once both stand still.
+        end = time.time() + 10
+        while time.time() < end and not b.rect('#choices [data-label="Space"]'):
+            time.sleep(0.05)
+        shown = b.rect("#screen")
+        for _ in range(40):
+            time.sleep(0.1)
+            again = b.rect("#screen")
+            if again == shown:
+                break
+            shown = again
         square = b.hint()
         self.assertIsNotNone(square)
         b.touch([square], hold=0.8)  # a long press moves
