@@ -135,6 +135,27 @@ typed() {
   xdotool type --window "$(window)" "$@"
 }
 
+# The sound on, the spin mode given, the surprises marked: up to the first player's name.
+answer_setup() {  # spin mode key
+  key y
+  wait_for "Do want to play"
+  key "$1"
+  wait_for "surprise locations"
+  key Return
+  wait_for "Player's name:"
+}
+# Ann, green, in the top left corner, and no second player.
+ann_alone() {
+  typed Ann
+  key Return
+  wait_for "for the color want to use"
+  typed g
+  wait_for "for the corner want to use"
+  typed 1
+  wait_count "Player's name:" 2
+  key Return
+}
+
 failed=0
 report=()
 # Lets the prompt settle (the music and the sound device come to rest), then measures the game
@@ -154,21 +175,9 @@ start_display 1280x1024
 start_game
 wait_for "Do you want the sound on" 60
 measure "sound question" "$sound_aim"
-key y
-wait_for "Do want to play"
-key s
-wait_for "surprise locations"
-key Return
-wait_for "Player's name:"
+answer_setup s
 measure "name field"
-typed Ann
-key Return
-wait_for "for the color want to use"
-typed g
-wait_for "for the corner want to use"
-typed 1
-wait_count "Player's name:" 2 # the second player's name: none
-key Return
+ann_alone
 wait_for "May Prince Toberick play too"
 key Return
 wait_for "It's your turn Ann"
@@ -182,12 +191,7 @@ stop_game
 # closed with the space bar except the first, which is measured.
 start_game
 wait_for "Do you want the sound on" 60
-key y
-wait_for "Do want to play"
-key t
-wait_for "surprise locations"
-key Return
-wait_for "Player's name:"
+answer_setup t
 key Return
 wait_for "May Prince Toberick play too"
 key Return
@@ -231,20 +235,8 @@ wait_for "Do you want the sound on" 60
 sleep 2
 rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$game/status")
 rss_mb=$(awk -v k="$rss_kb" 'BEGIN { printf "%.1f", k / 1024 }')
-key y
-wait_for "Do want to play"
-key s
-wait_for "surprise locations"
-key Return
-wait_for "Player's name:"
-typed Ann
-key Return
-wait_for "for the color want to use"
-typed g
-wait_for "for the corner want to use"
-typed 1
-wait_count "Player's name:" 2
-key Return
+answer_setup s
+ann_alone
 wait_for "May Prince Toberick play too"
 key n
 wait_for "It's your turn Ann"

@@ -18,7 +18,7 @@ namespace tob::game {
 namespace {
 
 class AssistTest : public ::testing::Test {
- protected:
+ public:
   AssistTest() {
     screen().SetGraphicsMode(0, 0);
     InstallAssists(game);
@@ -161,97 +161,67 @@ TEST_F(AssistTest, TheHintFramesEverySquareTheCheckAcceptsTiesIncluded) {
   }
 }
 
-// The same on the whole board, from starts at its edges too, with the marker standing where a
-// person's confirmation put it (its start square already repainted), or on its start.
-TEST_F(AssistTest, TheHintAgreesWithTheCheckOnTheWholeBoardWithTheMarkerAnywhere) {
-  std::mt19937 random(28);
+// The hint against the check itself on 40 random boards: every square the check accepts, and
+// only those, is framed. The marker stands where a person's confirmation put it (its start
+// square already repainted), or on its start; with `another_marker`, another player's marker
+// stands somewhere else, where the walks read it.
+void ExpectTheHintAgreesWithTheCheck(AssistTest& t, unsigned seed, bool another_marker) {
+  Screen& screen = t.screen();
+  std::mt19937 random(seed);
   auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   for (int board = 0; board < 40; ++board) {
-    screen().ClearPage(0);
+    screen.ClearPage(0);
     for (int j = 0; j < kBoardRows; ++j) {
-      for (int i = 0; i < kBoardColumns; ++i) Square(i, j, 9 + pick(6));
+      for (int i = 0; i < kBoardColumns; ++i) t.Square(i, j, 9 + pick(6));
     }
     const int16_t fx = CellCentreX(pick(kBoardColumns)), fy = CellCentreY(pick(kBoardRows));
     const bool moved = board % 2 == 1;
     const int16_t mx = moved ? CellCentreX(pick(kBoardColumns)) : fx;
     const int16_t my = moved ? CellCentreY(pick(kBoardRows)) : fy;
     const auto spun = static_cast<int16_t>(9 + pick(6));
-    DrawMarker(game, 1, mx, my);
-    const std::vector<PassingSquare> framed = FindPassingSquares(screen(), fx, fy, mx, my, 1, spun);
+    DrawMarker(t.game, 1, mx, my);
+    int16_t ox = fx, oy = fy;  // no other marker: its place is the start's, never tried
+    if (another_marker) {
+      while ((ox == fx && oy == fy) || (ox == mx && oy == my)) {
+        ox = CellCentreX(pick(kBoardColumns));
+        oy = CellCentreY(pick(kBoardRows));
+      }
+      DrawMarker(t.game, 2 + pick(3), ox, oy);
+    }
+    const std::vector<PassingSquare> framed = FindPassingSquares(screen, fx, fy, mx, my, 1, spun);
 
     std::vector<PassingSquare> accepted;
-    screen().CopyPage(0, 1);  // to come back to after each try
+    screen.CopyPage(0, 1);  // to come back to after each try
     for (int j = 0; j < kBoardRows; ++j) {
       for (int i = 0; i < kBoardColumns; ++i) {
         const int16_t x = CellCentreX(i), y = CellCentreY(j);
         const bool under_marker = x == mx && y == my;
-        if ((x == fx && y == fy) || ColourUnderMarker(screen(), x, y) != spun) continue;
-        if (screen().GetPixel(x, y) < kFirstBoardColour && !under_marker) continue;
-        RepaintSquare(game, fx, fy);
-        if (!under_marker) RepaintSquare(game, mx, my);
-        DrawMarker(game, 1, x, y);
+        if ((x == fx && y == fy) || (x == ox && y == oy) || ColourUnderMarker(screen, x, y) != spun)
+          continue;
+        if (screen.GetPixel(x, y) < kFirstBoardColour && !under_marker) continue;
+        RepaintSquare(t.game, fx, fy);
+        if (!under_marker) RepaintSquare(t.game, mx, my);
+        DrawMarker(t.game, 1, x, y);
         WalkMemory memory;
         std::string message;
         int16_t distance = 100, tx = x, ty = y;
-        ClosestSquare(screen(), memory, distance, 1, fx, fy, tx, ty, message);
+        ClosestSquare(screen, memory, distance, 1, fx, fy, tx, ty, message);
         const int16_t measured = distance;
-        ClosestSquare(screen(), memory, distance, spun, fx, fy, tx, ty, message);
+        ClosestSquare(screen, memory, distance, spun, fx, fy, tx, ty, message);
         if (message.empty()) accepted.push_back({x, y, measured});
-        screen().CopyPage(1, 0);
+        screen.CopyPage(1, 0);
       }
     }
     EXPECT_EQ(framed, accepted) << "board " << board;
   }
 }
 
-TEST_F(AssistTest, TheHintAgreesWithTheCheckWithAnotherPlayersMarkerOnTheBoard) {
-  std::mt19937 random(2828);
-  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  for (int board = 0; board < 40; ++board) {
-    screen().ClearPage(0);
-    for (int j = 0; j < kBoardRows; ++j) {
-      for (int i = 0; i < kBoardColumns; ++i) Square(i, j, 9 + pick(6));
-    }
-    const int16_t fx = CellCentreX(pick(kBoardColumns)), fy = CellCentreY(pick(kBoardRows));
-    const bool moved = board % 2 == 1;
-    const int16_t mx = moved ? CellCentreX(pick(kBoardColumns)) : fx;
-    const int16_t my = moved ? CellCentreY(pick(kBoardRows)) : fy;
-    const auto spun = static_cast<int16_t>(9 + pick(6));
-    DrawMarker(game, 1, mx, my);
-    // Another player's marker, somewhere else: the walks read it where it stands.
-    int16_t ox = fx, oy = fy;
-    while ((ox == fx && oy == fy) || (ox == mx && oy == my)) {
-      ox = CellCentreX(pick(kBoardColumns));
-      oy = CellCentreY(pick(kBoardRows));
-    }
-    DrawMarker(game, 2 + pick(3), ox, oy);
-    const std::vector<PassingSquare> framed = FindPassingSquares(screen(), fx, fy, mx, my, 1, spun);
+TEST_F(AssistTest, TheHintAgreesWithTheCheckOnTheWholeBoardWithTheMarkerAnywhere) {
+  ExpectTheHintAgreesWithTheCheck(*this, 28, false);
+}
 
-    std::vector<PassingSquare> accepted;
-    screen().CopyPage(0, 1);  // to come back to after each try
-    for (int j = 0; j < kBoardRows; ++j) {
-      for (int i = 0; i < kBoardColumns; ++i) {
-        const int16_t x = CellCentreX(i), y = CellCentreY(j);
-        const bool under_marker = x == mx && y == my;
-        if ((x == fx && y == fy) || (x == ox && y == oy) ||
-            ColourUnderMarker(screen(), x, y) != spun)
-          continue;
-        if (screen().GetPixel(x, y) < kFirstBoardColour && !under_marker) continue;
-        RepaintSquare(game, fx, fy);
-        if (!under_marker) RepaintSquare(game, mx, my);
-        DrawMarker(game, 1, x, y);
-        WalkMemory memory;
-        std::string message;
-        int16_t distance = 100, tx = x, ty = y;
-        ClosestSquare(screen(), memory, distance, 1, fx, fy, tx, ty, message);
-        const int16_t measured = distance;
-        ClosestSquare(screen(), memory, distance, spun, fx, fy, tx, ty, message);
-        if (message.empty()) accepted.push_back({x, y, measured});
-        screen().CopyPage(1, 0);
-      }
-    }
-    EXPECT_EQ(framed, accepted) << "board " << board;
-  }
+TEST_F(AssistTest, TheHintAgreesWithTheCheckWithAnotherPlayersMarkerOnTheBoard) {
+  ExpectTheHintAgreesWithTheCheck(*this, 2828, true);
 }
 
 TEST_F(AssistTest, SymbolsAreAThirdOfASquareWideAndASurpriseRingFramesTheSymbol) {
