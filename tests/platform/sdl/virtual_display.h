@@ -106,4 +106,22 @@ class WindowEnvironment {
   std::filesystem::path config_;
 };
 
+// The first window under parent (the whole tree) whose title begins with title_start, or 0.
+inline Window FindWindowTitled(Display* display, Window parent, const char* title_start) {
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (std::string(name).starts_with(title_start)) found = children[i];
+      XFree(name);
+    }
+    if (!found) found = FindWindowTitled(display, children[i], title_start);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 }  // namespace tob::test

@@ -40,26 +40,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-Window FindWindow(Display* display, Window parent, const char* title) {
-  Window root = 0, up = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name) {
-      if (std::string(name).starts_with(title)) found = children[i];
-      XFree(name);
-    }
-    if (!found) found = FindWindow(display, children[i], title);
-  }
-  if (children) XFree(children);
-  return found;
-}
-
 // What the window shows, as 0xRRGGBB.
 std::vector<uint32_t> Shown(Display* display) {
-  const Window window = FindWindow(display, DefaultRootWindow(display), "TOBERICK");
+  const Window window = test::FindWindowTitled(display, DefaultRootWindow(display), "TOBERICK");
   if (window == 0) return {};
   XWindowAttributes a;
   XGetWindowAttributes(display, window, &a);
@@ -76,7 +59,7 @@ std::vector<uint32_t> Shown(Display* display) {
 
 // What a window manager sends when the close button is pressed.
 void PressCloseButton(Display* display) {
-  const Window window = FindWindow(display, DefaultRootWindow(display), "TOBERICK");
+  const Window window = test::FindWindowTitled(display, DefaultRootWindow(display), "TOBERICK");
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = window;

@@ -70,24 +70,6 @@ std::string FirstDifference(const std::vector<uint32_t>& got, const std::vector<
 
 #ifdef TOBERICK_HAVE_XTEST
 
-// The top-level window of that title, or 0.
-Window FindWindow(Display* display, Window parent, const char* title) {
-  Window root = 0, up = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name) {
-      if (std::string(name) == title) found = children[i];
-      XFree(name);
-    }
-    if (!found) found = FindWindow(display, children[i], title);
-  }
-  if (children) XFree(children);
-  return found;
-}
-
 // What the window shows, as 0xRRGGBB.
 std::vector<uint32_t> Shown(Display* display, Window window, int& w, int& h) {
   XWindowAttributes a;
@@ -172,7 +154,8 @@ TEST(WindowPicture, WhatTheWindowShowsIsTheWholePicture) {
       screen.Locate(24, 10);
       screen.Print("Do you want the sound on");
       IdleFor(machine, 500);
-      const Window window = FindWindow(x.display(), DefaultRootWindow(x.display()), "TOBERICK");
+      const Window window =
+          test::FindWindowTitled(x.display(), DefaultRootWindow(x.display()), "TOBERICK");
       ASSERT_NE(window, 0u);
       int w = 0, h = 0;
       std::vector<uint32_t> shown = Shown(x.display(), window, w, h);
