@@ -191,7 +191,9 @@ class Browser:
             if on_wait:
                 on_wait()
             time.sleep(0.05)
-        raise AssertionError("row %d never showed %r; it shows %r" % (row, text, shown))
+        rows = [(r, self.row(r).rstrip()) for r in range(1, 26)]
+        raise AssertionError("row %d never showed %r; it shows %r; the other rows: %r" % (
+            row, text, shown, [(r, t) for r, t in rows if t.strip()]))
 
     def keys(self, *keys):
         for k in keys:
@@ -386,6 +388,29 @@ class PageTest(PageCase):
         time.sleep(0.5)
         self.assertNotEqual(b.js(canvas), paused, "the help card did not go")
         b.wait_row(24, "Move marker to nearest matching color and press <SPACE>.")
+
+    def test_the_picture_makes_room_when_the_strip_grows_at_a_still_prompt(self):
+        """The strip below the picture takes another row when its choices change; the picture
+        must be fitted again then, even where nothing on it changes (the help card here, the
+        surprise window in play), or it lies over the keys and takes their taps."""
+        b = self.browser
+        b.open(self.url)
+        b.wait_row(24, "Do you want the sound on", 30)
+        b.keys(Keys.F1)
+        time.sleep(1)
+        sent = b.stats()["blits"]
+        time.sleep(1)
+        self.assertEqual(b.stats()["blits"], sent, "the help card is not still")
+        b.js("document.getElementById('notice').style.cssText ="
+             "  'display: block; min-height: 200px; min-width: 10px'")
+
+        def overlap():
+            picture, bar = b.rect("#screen"), b.rect("#bar")
+            return picture["bottom"] - bar["top"]
+        end = time.time() + 5
+        while overlap() > 0.5 and time.time() < end:
+            time.sleep(0.05)
+        self.assertLessEqual(overlap(), 0.5, "the picture lies over the strip")
 
     def test_only_what_changed_is_sent_and_the_canvas_stays_whole(self):
         b = self.browser

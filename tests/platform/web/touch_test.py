@@ -154,6 +154,7 @@ class TouchTest(page_test.PageCase):
 
         def close_surprise():
             if "Press <SPACE> to continue" in b.row(25):
+                self.check_layout(name)  # nothing on the picture changes here
                 self.strip(" ")
         # The next turn, the other player's or (after some surprises) the same one's again.
         b.wait_row(24, "It's your turn", 60, on_wait=close_surprise)

@@ -271,6 +271,10 @@
   }
   document.addEventListener('visibilitychange', visibilityChanged);
   window.addEventListener('resize', () => push(EV_RESIZE));
+  // The stage also changes size without the window: the strip below takes another row of
+  // choices, or loses one. The picture is fitted again at once, even at a prompt where nothing
+  // on it changes (the surprise window), or it would lie over the strip's keys.
+  if (window.ResizeObserver) new ResizeObserver(() => push(EV_RESIZE)).observe(stage);
   if (window.screen && window.screen.orientation) {
     window.screen.orientation.addEventListener('change', () => push(EV_RESIZE));
   }
