@@ -70,10 +70,17 @@ trap 'stop_game; stop_display; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work"
 
 start_display() {  # WIDTHxHEIGHT
-  export DISPLAY=":$((100 + RANDOM % 400))"
-  Xvfb "$DISPLAY" -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+  # The server takes a display number nobody uses and says which once it is ready.
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
-  sleep 1
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || { echo "measure-cpu: Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "measure-cpu: Xvfb gave no display" >&2; exit 1; }
+  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 }
 start_game() {  # extra options
   : >"$work/trace"
