@@ -80,7 +80,8 @@ start_display() {  # WIDTHxHEIGHT
     sleep 0.1
   done
   [ -s "$work/display" ] || { echo "measure-cpu: Xvfb gave no display" >&2; exit 1; }
-  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+  DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+  export DISPLAY
 }
 start_game() {  # extra options
   : >"$work/trace"
