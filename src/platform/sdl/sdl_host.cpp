@@ -67,6 +67,12 @@ constexpr double kTitleNoteSeconds = 2;  // how long the title says where a pict
 constexpr double kJustLookedSeconds = 0.002;
 constexpr const char* kTitle = "TOBERICK";
 
+// The next event SDL already holds, taken, without SDL asking the display again (SDL_PollEvent
+// would, at every call).
+bool TakeQueuedEvent(SDL_Event& e) {
+  return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 class SdlHost final : public Host {
  public:
   ~SdlHost() override;
@@ -479,8 +485,7 @@ void SdlHost::PollEvents(Machine& machine, bool came) {
     // SDL asks the display once a look, and only when something came.
     if (came || (!just_looked && x11_wait_->EventsWaiting())) {
       SDL_PumpEvents();
-      while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-        HandleEvent(e, machine);
+      while (TakeQueuedEvent(e)) HandleEvent(e, machine);
     }
   } else if (!just_looked) {
     while (SDL_PollEvent(&e)) HandleEvent(e, machine);
@@ -654,10 +659,10 @@ bool SdlHost::HoldWithCard(Machine& machine, Card card) {
 
 bool SdlHost::WaitForEvent(SDL_Event& e, int ms) {
   if (!x11_wait_) return SDL_WaitEventTimeout(&e, ms) != 0;
-  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  if (TakeQueuedEvent(e)) return true;
   if (!x11_wait_->Wait(ms)) return false;
   SDL_PumpEvents();
-  return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+  return TakeQueuedEvent(e);
 }
 
 void SdlHost::StayResponsive() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/present/output_parts.h"
+#include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_shared_bands.h"
 
 #ifdef TOBERICK_HAVE_X11
@@ -21,12 +22,6 @@ namespace {
 
 // A band is at most this many pixels: a megabyte, a few dozen rows of a 4K screen.
 constexpr std::size_t kBandPixels = 256 * 1024;
-
-int g_probe_errors = 0;
-int CountError(Display*, XErrorEvent*) {
-  ++g_probe_errors;
-  return 0;
-}
 
 }  // namespace
 
@@ -88,16 +83,9 @@ std::unique_ptr<X11Picture> X11Picture::Open(SDL_Window* window) {
   x->visual = attributes.visual;
   x->gc = XCreateGC(x->display, x->window, 0, nullptr);
   if (!x->gc) return nullptr;
-  // One pixel sent and waited for, with errors counted rather than fatal: a server that
-  // refuses it leaves the host its window surface.
-  XSync(x->display, False);
-  g_probe_errors = 0;
-  auto* before = XSetErrorHandler(&CountError);
+  // One pixel sent and waited for: a server that refuses it leaves the host its window surface.
   uint32_t black = 0;
-  x->Put(&black, 1, 0, 0, 1, 1);
-  XSync(x->display, False);
-  XSetErrorHandler(before);
-  if (g_probe_errors != 0) return nullptr;
+  if (CountXErrors(x->display, [&] { x->Put(&black, 1, 0, 0, 1, 1); }) != 0) return nullptr;
 #ifdef TOBERICK_HAVE_XSHM
   x->shared = X11SharedBands::Open(x->display, x->visual, kBandPixels);
 #endif

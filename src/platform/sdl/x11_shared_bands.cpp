@@ -11,6 +11,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/sdl/x11_errors.h"
+
 #endif
 
 namespace tob::sdl {
@@ -21,16 +23,6 @@ bool DisplayIsLocal(const char* name) {
 }
 
 #ifdef TOBERICK_HAVE_XSHM
-
-namespace {
-
-int g_attach_errors = 0;
-int CountError(Display*, XErrorEvent*) {
-  ++g_attach_errors;
-  return 0;
-}
-
-}  // namespace
 
 std::unique_ptr<X11SharedBands> X11SharedBands::Open(Display* display, Visual* visual,
                                                      std::size_t pixels) {
@@ -45,30 +37,26 @@ std::unique_ptr<X11SharedBands> X11SharedBands::Open(Display* display, Visual* v
     s.info.shmaddr = static_cast<char*>(at);
     s.info.readOnly = True;
   }
-  // Attached and waited for, errors counted rather than fatal: a server that cannot reach the
-  // segments refuses.
-  XSync(display, False);
-  g_attach_errors = 0;
-  auto* before = XSetErrorHandler(&CountError);
-  for (Segment& s : bands->segments_) s.attached = XShmAttach(display, &s.info);
-  XSync(display, False);
+  // Attached and waited for: a server that cannot reach the segments refuses.
+  const int errors = CountXErrors(display, [&] {
+    for (Segment& s : bands->segments_) s.attached = XShmAttach(display, &s.info);
+  });
   // Removed at once: the memory goes with the last of the two to let go of it, even when the
   // process is killed.
   for (Segment& s : bands->segments_) {
     shmctl(s.info.shmid, IPC_RMID, nullptr);
     s.info.shmid = -1;
   }
-  if (g_attach_errors != 0) {
+  if (errors != 0) {
     // A segment the server did attach is let go of too (an error for the other is counted).
-    for (Segment& s : bands->segments_) {
-      if (s.attached) XShmDetach(display, &s.info);
-      s.attached = false;
-    }
-    XSync(display, False);
-    XSetErrorHandler(before);
+    CountXErrors(display, [&] {
+      for (Segment& s : bands->segments_) {
+        if (s.attached) XShmDetach(display, &s.info);
+        s.attached = false;
+      }
+    });
     return nullptr;
   }
-  XSetErrorHandler(before);
   return bands;
 }
 
