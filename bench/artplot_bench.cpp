@@ -7,7 +7,7 @@
 
 #include "artplot/drawing_library.h"
 #include "artplot/plotter.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 

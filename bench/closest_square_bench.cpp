@@ -12,7 +12,7 @@
 #include "artplot/plotter.h"
 #include "game/board_geometry.h"
 #include "game/closest_square.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace tob {
 namespace {

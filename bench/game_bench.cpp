@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/run_game.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace tob {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/kept_game.h"
 #include "game/kept_game_file.h"
 #include "game/run_game.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace tob {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace tob {
 namespace {

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/overlay.h"
-#include "platform/present/dirty_boxes.h"
-#include "platform/present/frame_presenter.h"
-#include "platform/present/output_parts.h"
-#include "platform/present/tone_synth.h"
-#include "platform/screen.h"
+#include "hosts/shared/dirty_boxes.h"
+#include "hosts/shared/frame_presenter.h"
+#include "hosts/shared/output_parts.h"
+#include "hosts/shared/tone_synth.h"
+#include "platform/published/overlay.h"
+#include "platform/screen/screen.h"
 
 namespace tob {
 namespace {
@@ -21,14 +21,14 @@ class WindowFrame {
  public:
   WindowFrame(int w, int h) : w_(w), h_(h), frame_(static_cast<std::size_t>(w) * h) {}
   void Update(Screen& screen) {
-    presenter_.Update(screen, present::PictureExtras{}, frame_.data(), w_, w_, h_, false);
+    presenter_.Update(screen, hosts::PictureExtras{}, frame_.data(), w_, w_, h_, false);
   }
   const uint32_t* pixels() const { return frame_.data(); }
 
  private:
   int w_, h_;
   std::vector<uint32_t> frame_;
-  present::FramePresenter presenter_;
+  hosts::FramePresenter presenter_;
 };
 
 // A busy picture on both pages, different on each.
@@ -91,11 +91,11 @@ void BM_MarkStep(benchmark::State& state) {
     }
   }
   marks.push_back({MarkShape::kStar, 30, 30, 14, 0, 0xFF0000, {}});
-  present::FramePresenter presenter;
-  present::DirtyBoxes dirty;
+  hosts::FramePresenter presenter;
+  hosts::DirtyBoxes dirty;
   std::vector<uint32_t> band(256 * 1024);
   long long pixels = 0;
-  presenter.Refresh(screen, present::PictureExtras{}, w, h, true);
+  presenter.Refresh(screen, hosts::PictureExtras{}, w, h, true);
   int step = 0;
   for (auto _ : state) {
     std::vector<OverlayMark> shown = marks;
@@ -104,14 +104,13 @@ void BM_MarkStep(benchmark::State& state) {
     screen.FilledBox(20 + from * 44, 20, 40 + from * 44, 40, from & 15);
     screen.FilledBox(20 + to * 44, 20, 40 + to * 44, 40, 15);
     marks.back().x = 30 + to * 44;
-    const present::Region wrote = presenter.Refresh(screen, present::PictureExtras{}, w, h, whole);
+    const hosts::Region wrote = presenter.Refresh(screen, hosts::PictureExtras{}, w, h, whole);
     dirty.Clear(w, h);
     dirty.Add(wrote);
-    present::AddChangedMarks(shown, marks, presenter.picture(), dirty);
-    for (const present::Region& box : dirty.boxes()) {
-      present::ComposeInBands(
-          presenter, marks, box, band.data(), band.size(),
-          [&](const present::Region&) { benchmark::DoNotOptimize(band.data()); });
+    hosts::AddChangedMarks(shown, marks, presenter.picture(), dirty);
+    for (const hosts::Region& box : dirty.boxes()) {
+      hosts::ComposeInBands(presenter, marks, box, band.data(), band.size(),
+                            [&](const hosts::Region&) { benchmark::DoNotOptimize(band.data()); });
     }
     pixels += dirty.Area();
   }
@@ -130,7 +129,7 @@ BENCHMARK(BM_MarkStep)
 void BM_ToneSynthMusicBuffer(benchmark::State& state) {
   constexpr int kRate = 48000, kBuffer = 3072;  // as the window asks for
   std::vector<float> out(kBuffer);
-  present::ToneSynth synth(kRate);
+  hosts::ToneSynth synth(kRate);
   double t = 0, queued = 0;
   int note = 0;
   for (auto _ : state) {

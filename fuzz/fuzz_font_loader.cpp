@@ -11,7 +11,7 @@
 
 #include "fon/ne_writer.h"
 #include "fontmini/font_mini.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 

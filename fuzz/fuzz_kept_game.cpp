@@ -11,8 +11,8 @@
 
 #include "game/kept_game.h"
 #include "game/run_game.h"
-#include "platform/byte_record.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/record/byte_record.h"
 
 namespace {
 

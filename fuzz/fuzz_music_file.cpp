@@ -11,8 +11,8 @@
 
 #include "game/game.h"
 #include "game/start_up.h"
-#include "platform/headless/headless_host.h"
-#include "platform/speaker.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/sound/speaker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tob;

@@ -12,7 +12,7 @@
 #include "faulty_folder.h"
 #include "game/score_table_file.h"
 #include "platform/errors.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 
 namespace {
 

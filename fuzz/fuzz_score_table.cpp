@@ -8,7 +8,7 @@
 
 #include "game/score_table_file.h"
 #include "game/top_ten.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tob::game;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/key_names.h"
-#include "platform/headless/script.h"
+#include "hosts/headless/key_names.h"
+#include "hosts/headless/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -19,7 +19,7 @@
 #include "artplot/drawing_library.h"
 #include "artplot/plotter.h"
 #include "game/game_state.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 

@@ -17,4 +17,4 @@ done; then
 fi
 printf '\r  100%% built\n'
 echo "TOBERICK is at http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-exec /usr/bin/python3 tests/platform/web/serve.py "${BUILD_WEB_DIR:-build-web}/site" "$port"
+exec /usr/bin/python3 tests/hosts/web/serve.py "${BUILD_WEB_DIR:-build-web}/site" "$port"

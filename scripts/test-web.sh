@@ -9,6 +9,6 @@ scripts/build-web.sh
 scripts/install-deps.sh
 scripts/build.sh
 # The page's merge of score tables, alone (node comes with emscripten).
-node tests/platform/web/score_merge_test.js
+node tests/hosts/web/score_merge_test.js
 TOBERICK_SITE="${BUILD_WEB_DIR:-build-web}/site" TOBERICK_BINARY="${BUILD_DIR:-build}/toberick" \
-  /usr/bin/python3 tests/platform/web/page_test.py "$@"
+  /usr/bin/python3 tests/hosts/web/page_test.py "$@"

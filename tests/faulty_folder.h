@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 
 namespace tob::test {
 

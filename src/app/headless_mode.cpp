@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/hosts.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace tob::app {
 

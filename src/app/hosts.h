@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/headless_run.h"
+#include "hosts/headless/headless_run.h"
 #include "platform/machine.h"
 
 namespace tob::app {

@@ -8,10 +8,10 @@
 #include <system_error>
 #include <vector>
 
+#include "app/folders/user_folders.h"
 #include "app/hosts.h"
 #include "app/window_module.h"
-#include "folders/user_folders.h"
-#include "platform/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_host.h"
 
 namespace tob::app {
 namespace {

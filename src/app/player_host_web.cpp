@@ -1,6 +1,7 @@
 // Players play in the browser page.
 #include "app/hosts.h"
-#include "platform/web/web_host.h"
+#include "game/score_file.h"
+#include "hosts/web/web_host.h"
 
 namespace tob::app {
 
@@ -8,7 +9,7 @@ PlayerHost CreatePlayerHost(const PlayerOptions&, MachineOptions& machine) {
   PlayerHost made;
   // The page puts the data files, and the score table it keeps, in this folder.
   machine.folder = kWebDataFolder;
-  made.host = CreateWebHost(made.error);
+  made.host = CreateWebHost(kScoreFile, made.error);
   if (!made.host) made.hint = "open the game's page in a browser";
   return made;
 }

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/folders/game_files.h"
+#include "app/folders/user_folders.h"
 #include "app/hosts.h"
 #include "app/number_option.h"
-#include "folders/game_files.h"
-#include "folders/user_folders.h"
 #include "game/kept_game_file.h"
 #include "game/kept_game_offer.h"
 #include "game/run_game.h"
-#include "platform/trace_file.h"
+#include "platform/trace/trace_file.h"
 
 namespace {
 

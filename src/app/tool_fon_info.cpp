@@ -7,7 +7,7 @@
 #include "app/tool_commands.h"
 #include "app/tool_support.h"
 #include "fontmini/font_mini.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace tob::tool {
 

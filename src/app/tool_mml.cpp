@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/tool_commands.h"
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 
 namespace tob::tool {
 

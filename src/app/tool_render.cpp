@@ -13,8 +13,8 @@
 #include "app/tool_support.h"
 #include "artplot/drawing_library.h"
 #include "artplot/plotter.h"
-#include "platform/headless/headless_host.h"
-#include "platform/screenshot/screenshot.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/screenshot/screenshot.h"
 
 namespace tob::tool {
 namespace {

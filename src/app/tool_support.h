@@ -2,7 +2,7 @@
 // What the developer tool's commands share: a headless machine set up as the game would be.
 #include <filesystem>
 
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace tob::tool {
 

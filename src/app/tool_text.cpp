@@ -12,8 +12,8 @@
 #include "app/tool_commands.h"
 #include "app/tool_support.h"
 #include "fontmini/font_mini.h"
-#include "platform/headless/headless_host.h"
-#include "platform/screenshot/screenshot.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/screenshot/screenshot.h"
 
 namespace tob::tool {
 namespace {

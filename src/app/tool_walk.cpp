@@ -17,7 +17,7 @@
 #include "artplot/drawing_library.h"
 #include "artplot/plotter.h"
 #include "game/closest_square.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace tob::tool {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/window_module.h"
-#include "platform/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_host.h"
 
 extern "C" __attribute__((visibility("default"))) tob::Host* toberick_open_window(
     const tob::SdlOptions* options, std::string* error) {

@@ -10,7 +10,7 @@
 
 #include "artplot/record.h"
 #include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace tob::artplot {
 

@@ -3,7 +3,7 @@
 // overlay (colour symbols, the spun colour's name, the hint of the square the closest-square
 // rule accepts, colours for colour-blind eyes). Whether any of it is shown is the player's
 // choice, made with the host's keys; the page and every rule stay as they are.
-#include "platform/overlay.h"
+#include "platform/published/overlay.h"
 
 namespace tob {
 class Machine;

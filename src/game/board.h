@@ -6,7 +6,7 @@
 
 #include "game/board_geometry.h"
 #include "game/game_state.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace tob::game {
 

@@ -7,7 +7,7 @@
 
 #include "game/board_geometry.h"
 #include "game/game.h"
-#include "platform/ega.h"
+#include "platform/screen/ega.h"
 
 namespace tob::game {
 namespace {

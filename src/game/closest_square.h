@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "game/turn_state.h"
-#include "platform/screen.h"
+#include "platform/screen/screen.h"
 
 namespace tob::game {
 

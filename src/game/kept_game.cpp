@@ -7,9 +7,9 @@
 #include "game/game.h"
 #include "game/kept_game_fields.h"
 #include "game/music.h"
-#include "platform/byte_record.h"
-#include "platform/ega.h"
-#include "platform/trace.h"
+#include "platform/record/byte_record.h"
+#include "platform/screen/ega.h"
+#include "platform/trace/trace.h"
 
 namespace tob::game {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/board_geometry.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace tob::game {
 

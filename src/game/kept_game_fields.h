@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/byte_record.h"
+#include "platform/record/byte_record.h"
 
 namespace tob::game::kept {
 

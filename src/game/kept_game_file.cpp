@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
-#include "platform/folder.h"
+#include "platform/files/folder.h"
 
 namespace tob::game {
 namespace {

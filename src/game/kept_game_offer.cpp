@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "mmouse/mouse.h"
-#include "platform/awaiting.h"
+#include "platform/published/awaiting.h"
 
 namespace tob::game {
 namespace {

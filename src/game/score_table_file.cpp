@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/trace.h"
+#include "platform/trace/trace.h"
 
 namespace tob::game {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/folder.h"
+#include "platform/files/files.h"
+#include "platform/files/folder.h"
 
 namespace tob::game {
 

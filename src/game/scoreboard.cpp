@@ -7,8 +7,8 @@
 #include "game/board.h"
 #include "game/board_geometry.h"
 #include "game/game_state.h"
-#include "platform/colour_contrast.h"
-#include "platform/ega.h"
+#include "platform/screen/colour_contrast.h"
+#include "platform/screen/ega.h"
 
 namespace tob::game {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/overlay.h"
+#include "platform/published/overlay.h"
 
 namespace tob::game {
 

@@ -14,7 +14,7 @@
 #include "game/music.h"
 #include "game/shut_down.h"
 #include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/random.h"
 
 namespace tob::game {

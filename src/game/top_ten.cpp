@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/score_file.h"
 #include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/score_file.h"
+#include "platform/files/files.h"
 
 namespace tob::game {
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the game publishes at each of its waiting points (see platform/awaiting.h): the keys
-// that answer, with the labels a button shows, the default and the words on the screen. The
+// What the game publishes at each of its waiting points (see platform/published/awaiting.h): the
+// keys that answer, with the labels a button shows, the default and the words on the screen. The
 // hosts turn it into buttons and speech; nothing here changes what the game does with a key.
 #include <array>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "modules/utility.h"
 #include "platform/random.h"
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 
 namespace tob::modules {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The PC the game runs on. The game and its libraries talk only to this object; a Host (the
-// SDL2 window of platform/sdl, the browser page of platform/web, the headless runner of
-// platform/headless, or a test's own) supplies time, input, picture and sound.
+// SDL2 window of hosts/sdl, the browser page of hosts/web, the headless runner of
+// hosts/headless, or a test's own) supplies time, input, picture and sound.
 //
 // The game owns the loop: there is no event loop elsewhere. The one rule for every layer above:
 // a loop that waits for the clock, a key or a click calls machine.Idle() once per pass, and the
@@ -15,18 +15,18 @@
 #include <memory>
 #include <string>
 
-#include "platform/awaiting.h"
-#include "platform/clock.h"
+#include "platform/clock/clock.h"
 #include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/host_choices.h"
-#include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
-#include "platform/overlay.h"
+#include "platform/files/files.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse_driver.h"
+#include "platform/published/awaiting.h"
+#include "platform/published/host_choices.h"
+#include "platform/published/overlay.h"
 #include "platform/random.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
-#include "platform/trace.h"
+#include "platform/screen/screen.h"
+#include "platform/sound/speaker.h"
+#include "platform/trace/trace.h"
 
 namespace tob {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "artplot/plotter.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace tob::artplot::plotting {
 

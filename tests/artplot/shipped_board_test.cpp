@@ -13,7 +13,7 @@
 #include "artplot/drawing_library.h"
 #include "artplot/plotter.h"
 #include "game/board_geometry.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace tob::artplot {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "artplot/plotter.h"
 #include "artplot/wait_seconds.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "plot_fixture.h"
 
 namespace tob::artplot {

@@ -12,7 +12,7 @@
 #include "game/board_geometry.h"
 #include "game/closest_square.h"
 #include "game/game.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace tob::game {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/board_geometry.h"
 #include "game/closest_square.h"
 #include "game/game_state.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace tob::game::testing {
 

@@ -14,9 +14,9 @@
 
 #include "game/assist.h"
 #include "game/game.h"
-#include "platform/colour_contrast.h"
-#include "platform/ega.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/screen/colour_contrast.h"
+#include "platform/screen/ega.h"
 
 namespace tob::game {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "fon/ne_writer.h"
 #include "game/game.h"
-#include "platform/headless/headless_host.h"
-#include "platform/headless/script.h"
-#include "platform/headless/script_runner.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/script.h"
+#include "hosts/headless/script_runner.h"
 #include "temp_folder.h"
 
 namespace tob::game::testing {

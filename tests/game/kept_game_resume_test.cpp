@@ -11,8 +11,8 @@
 
 #include "game/kept_game.h"
 #include "game/run_game.h"
+#include "hosts/headless/headless_host.h"
 #include "kept_game_player.h"
-#include "platform/headless/headless_host.h"
 #include "temp_folder.h"
 
 namespace tob::game {

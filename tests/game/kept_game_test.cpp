@@ -13,11 +13,11 @@
 #include "game/kept_game_file.h"
 #include "game/kept_game_offer.h"
 #include "game/run_game.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/script.h"
+#include "hosts/headless/script_runner.h"
 #include "kept_game_player.h"
-#include "platform/byte_record.h"
-#include "platform/headless/headless_host.h"
-#include "platform/headless/script.h"
-#include "platform/headless/script_runner.h"
+#include "platform/record/byte_record.h"
 #include "temp_folder.h"
 
 namespace tob::game {

@@ -15,9 +15,9 @@
 
 #include "game/run_game.h"
 #include "game_rig.h"
-#include "platform/headless/headless_host.h"
-#include "platform/headless/script.h"
-#include "platform/headless/script_runner.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/script.h"
+#include "hosts/headless/script_runner.h"
 #include "temp_folder.h"
 
 namespace tob::game {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "platform/colour_contrast.h"
-#include "platform/ega.h"
+#include "platform/screen/colour_contrast.h"
+#include "platform/screen/ega.h"
 
 namespace tob::game {
 namespace {

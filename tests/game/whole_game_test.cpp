@@ -5,8 +5,8 @@
 
 #include "game/run_game.h"
 #include "game_rig.h"
-#include "platform/headless/script.h"
-#include "platform/headless/script_runner.h"
+#include "hosts/headless/script.h"
+#include "hosts/headless/script_runner.h"
 #include "temp_folder.h"
 
 namespace tob::game {

@@ -38,43 +38,38 @@ struct Layer {
 };
 
 // Folder of src/ -> what its files may include. A folder without a row of its own belongs to its
-// nearest parent that has one (platform/web/page is platform/web).
+// nearest parent that has one (hosts/web/page is hosts/web, platform/screen is platform).
 const std::map<std::string, Layer>& AllowedLayers() {
   using enum System;
   static const std::map<std::string, Layer> kAllowed = {
-      // The emulated PC, with its overlay service; the C++ library, and POSIX for what it lacks
-      // (links, locks, syncing to disk) in files named for it.
+      // The emulated PC (screen, input, sound, clock, files, record, trace, and what it
+      // publishes for the hosts: the overlay and the waiting point); the C++ library, and POSIX
+      // for what it lacks (links, locks, syncing to disk) in files named for it.
       {"platform", {{}, {kPosixFiles}}},
-      // Turning a page into a picture and tones into samples, for every host.
-      {"platform/present", {{"platform"}, {}}},
-      // How every host behaves for its player: its keys, settings file, help card and idle
-      // timing, what it offers as buttons and what it says aloud.
-      {"platform/host", {{"platform", "platform/present"}, {}}},
+      // What every host shares: turning a page into a picture and tones into samples, and how a
+      // host behaves for its player (keys, settings file, cards, idle timing, what it offers as
+      // buttons and what it says aloud).
+      {"hosts/shared", {{"platform"}, {}}},
       // PNG pictures of a page.
-      {"platform/screenshot", {{"platform", "platform/present", "platform/host"}, {kPng}}},
+      {"hosts/screenshot", {{"platform", "hosts/shared"}, {kPng}}},
       // The hosts.
-      {"platform/headless",
-       {{"platform", "platform/present", "platform/host", "platform/screenshot"}, {kPosix}}},
-      {"platform/sdl",
-       {{"platform", "platform/present", "platform/host", "platform/screenshot"},
-        {kSdl, kX11, kEspeak, kPosix}}},
-      {"platform/web",
-       {{"platform", "platform/present", "platform/host", "platform/screenshot"},
-        {kEmscripten, kPosix}}},
+      {"hosts/headless", {{"platform", "hosts/shared", "hosts/screenshot"}, {kPosix}}},
+      {"hosts/sdl",
+       {{"platform", "hosts/shared", "hosts/screenshot"}, {kSdl, kX11, kEspeak, kPosix}}},
+      {"hosts/web", {{"platform", "hosts/shared", "hosts/screenshot"}, {kEmscripten, kPosix}}},
       // The game's libraries, each over the ones before it: no system of their own.
       {"mmouse", {{"platform"}, {}}},
       {"modules", {{"platform", "mmouse"}, {}}},
       {"artplot", {{"platform", "mmouse", "modules"}, {}}},
       {"fontmini", {{"platform", "mmouse", "modules"}, {}}},
       {"game", {{"platform", "mmouse", "modules", "artplot", "fontmini"}, {}}},
-      // Where the running game finds its data folder and keeps its scores and pictures.
-      {"folders", {{"platform"}, {kPosix}}},
       // The programs: anything.
       {"app",
-       {{"platform", "platform/present", "platform/host", "platform/screenshot",
-         "platform/headless", "platform/sdl", "platform/web", "mmouse", "modules", "artplot",
-         "fontmini", "game", "folders"},
+       {{"platform", "hosts/shared", "hosts/screenshot", "hosts/headless", "hosts/sdl", "hosts/web",
+         "mmouse", "modules", "artplot", "fontmini", "game", "app/folders"},
         {kPosix}}},
+      // Where the running program finds its data folder and keeps its scores and pictures.
+      {"app/folders", {{"platform", "game"}, {kPosix}}},
   };
   return kAllowed;
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace tob::mmouse {
 namespace {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/headless/headless_host.h"
 #include "mmouse/mouse.h"
 #include "modules/utility.h"
-#include "platform/headless/headless_host.h"
 
 namespace tob::modules {
 

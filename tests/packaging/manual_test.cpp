@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host/host_controls.h"
-#include "platform/host/host_settings.h"
+#include "hosts/shared/host_controls.h"
+#include "hosts/shared/host_settings.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(Manual, NamesEveryKeyTheWindowKeeps) {
   // Every action the hosts know, whatever its number: an unknown one has no key.
   int seen = 0;
   for (int a = 0; a < 64; ++a) {
-    const int f = tob::present::HostActionKey(static_cast<tob::present::HostAction>(a));
+    const int f = tob::hosts::HostActionKey(static_cast<tob::hosts::HostAction>(a));
     if (f == 0) continue;
     ++seen;
     EXPECT_TRUE(HasWord(keys, "F" + std::to_string(f))) << "F" << f << " is not under KEYS";
@@ -74,9 +74,9 @@ TEST(Manual, NamesEveryKeyTheWindowKeeps) {
 }
 
 TEST(Manual, NamesEverySettingOfTheFile) {
-  tob::present::HostSettings all;
+  tob::hosts::HostSettings all;
   all.window_w = 800, all.window_h = 600;  // written only when the window was resized
-  std::istringstream written(tob::present::FormatSettings(all));
+  std::istringstream written(tob::hosts::FormatSettings(all));
   const std::string settings = Section(Manual(), "SETTINGS");
   ASSERT_FALSE(settings.empty());
   int seen = 0;

@@ -15,8 +15,8 @@
 #include "game/board.h"
 #include "game/game_state.h"
 #include "game/surprise_table.h"
-#include "platform/headless/headless_host.h"
-#include "platform/screenshot/screenshot.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/screenshot/screenshot.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "game/closest_square.h"
 #include "game/computer.h"
 #include "game/turn_state.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 

@@ -28,10 +28,10 @@
 #include "game/surprise_table.h"
 #include "game/turns.h"
 #include "game/winning.h"
-#include "platform/headless/headless_host.h"
-#include "platform/headless/script.h"
-#include "platform/headless/script_runner.h"
-#include "platform/screenshot/screenshot.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/script.h"
+#include "hosts/headless/script_runner.h"
+#include "hosts/screenshot/screenshot.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Builds src/platform/cp437_font_data.inc, the 8 x 14 code page 437 glyph table.
+"""Builds src/platform/screen/cp437_font_data.inc, the 8 x 14 code page 437 glyph table.
 
 Run once on a Debian machine with the console-data package installed:
-    python3 tools/cp437font/make_cp437_font.py > src/platform/cp437_font_data.inc
+    python3 tools/cp437font/make_cp437_font.py > src/platform/screen/cp437_font_data.inc
 
 The base is console-data's cp865-8x14 font (code page 865 differs from 437 only at bytes
 155, 157 and 175); those three glyphs come from the same package's cp850-8x14 font, which holds
