@@ -13,6 +13,7 @@
 #include "game/shut_down.h"
 #include "game/spinner.h"
 #include "game/surprises.h"
+#include "game/turn_publication.h"
 #include "game/waiting_points.h"
 
 namespace tob::game {
@@ -152,6 +153,7 @@ TurnEnd NextTurn(Game& game) {
 
   game.mouse.MouseHide();
   Player& player = s.players[PassTheTurn(s)];
+  const TurnPublication turn(game.machine, s);
 
   s.CurrentColour = player.MarkerColour;
   player.SpinsLeft = s.SpinsPerTurn;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/board.h"
@@ -256,6 +258,35 @@ TEST(NextTurn, EscAtTheSpinPromptEndsTheProgram) {
   EXPECT_EQ(t.rig.Run([&] { NextTurn(*t.rig.game); }), 0);
   EXPECT_TRUE(
       t.rig.hm.TraceContains("text 0 24 10 1 \"It's your turn Ann.   Press <ENTER> to spin!\""));
+}
+
+// A room lets only the guest of whose turn it is answer: the game says whose turn it waits on,
+// from the turn's prompt through its move, and nobody's once the turn is over.
+TEST(NextTurn, SaysWhoseTurnItWaitsOnUntilTheTurnEnds) {
+  TurnRig t;
+  GameState& s = t.rig.state();
+  StartGame(*t.rig.game);
+  Machine& machine = t.rig.machine();
+  t.rig.Feed(
+      "wait-row 24 \"It's your turn Ann.\"\nkey Enter\nwait-row 24 \"Move marker\"\n"
+      "key Esc\n");
+  std::vector<std::string> seen;  // each await line, and whose turn it was then
+  machine.trace().SetSink([&](const std::string& line) {
+    t.rig.Keep(line);
+    if (!line.starts_with("await ")) return;
+    const HostChoices& choices = machine.host_choices();
+    const int who = choices.turn_player;
+    seen.push_back(line.substr(6, line.find(' ', 6) - 6) + " " +
+                   (who < 0 ? "nobody" : choices.players.at(static_cast<std::size_t>(who)).name));
+  });
+  EXPECT_EQ(t.rig.Run([&] { NextTurn(*t.rig.game); }), 0);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "spin Ann");
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "move Ann"), seen.end());
+  const std::vector<HostChoices::Player> players = {{"Ann", 1, false}, {"Bob", 4, false}};
+  EXPECT_EQ(machine.host_choices().players, players);
+  EXPECT_EQ(machine.host_choices().turn_player, -1) << "Esc ended the turn, and the program";
+  EXPECT_EQ(s.Current, 1);
 }
 
 }  // namespace

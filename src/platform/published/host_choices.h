@@ -4,6 +4,8 @@
 // let people follow its turn, and the game's sound is what a "yes" at the setup's sound question
 // gives. Everything here is off or neutral until a host changes it.
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tob {
 
@@ -13,6 +15,20 @@ struct HostChoices {
 
   // A game has begun and nobody has won it yet: closing the window asks first.
   bool game_in_play = false;
+
+  // The players of the game set up, in their turn order, as the game shows them; empty until the
+  // first turn. A room gives each a seat, so that a guest far away plays one of them.
+  struct Player {
+    std::string name;
+    int marker_colour = 0;  // the attribute of its marker
+    bool computer = false;  // Prince Toberick: nobody's seat
+    bool operator==(const Player&) const = default;
+  };
+  std::vector<Player> players;
+  // Whose turn the game waits on, an index into players, from the turn's first prompt to its
+  // end (the spin, the move, a surprise's window); -1 between turns, in the setup and after a
+  // win. Only that player's keys are meant for the game then.
+  int turn_player = -1;
 
   // The game's own sound switch, as the setup's answer set it, when the game has said how to
   // ask it; a host turns it on when the player asks for sound the game was told to keep off.
