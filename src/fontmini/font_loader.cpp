@@ -47,7 +47,9 @@ class FileReader {
 
 uint16_t WordAt(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-// Steps 1-4: every FONT resource of the resource table becomes the next slot.
+// Registers the fonts of a file: finds the resource table through the NE header, walks its type
+// entries, and makes every FONT resource the next slot (its header read, its place in the file
+// kept). The glyph store is emptied; no font data is loaded yet.
 void Register(Machine& machine, FontMini& font, std::string_view file_name) {
   FileReader file(machine, file_name);
   if (file.size() > kMaxFontFileBytes) {
@@ -128,7 +130,9 @@ void CheckFontData(const std::string& file_name, int16_t n, const FontSlot& slot
   }
 }
 
-// Steps 5-9 for slot n.
+// Loads the data of registered slot n: the resource after its header is read whole into the
+// next free blocks of the glyph store, its character table and bitmaps are checked to lie inside
+// it, and only then does the slot take it over and the store's free space move on.
 void LoadSlot(Machine& machine, FontMini& font, std::string_view file_name, int16_t n) {
   FileReader file(machine, file_name);
   if (n < 1 || n > font.state.registered_slots) {
