@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/files/folder_lock.h"
+#include "platform/files/posix_folder.h"
 #include "platform/trace/trace.h"
 
 namespace tob::game {

@@ -19,6 +19,7 @@
 
 #include "faulty_folder.h"
 #include "platform/errors.h"
+#include "platform/files/folder_lock.h"
 #include "temp_folder.h"
 
 namespace tob::game {

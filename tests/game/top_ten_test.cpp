@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "modules/utility_fixture.h"
+#include "platform/files/folder_lock.h"
 #include "temp_folder.h"
 
 namespace tob::game {

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <thread>
 
 #include "platform/errors.h"
 #include "platform/files/folder.h"
@@ -123,6 +121,39 @@ bool Files::Exists(std::string_view name) const {
   } catch (const MachineError&) {
     return false;  // a name that cannot be a file of the folder names no file there
   }
+}
+
+std::string Files::KeepAside(std::string_view name, std::string_view stamp) const {
+  const std::filesystem::path from = Resolve(name);
+  const std::string stem = from.stem().string();
+  const std::string extension = from.extension().string();
+  for (int n = 1; n < 1000; ++n) {
+    std::string aside = stem + "-" + std::string(stamp);
+    if (n > 1) aside += "-" + std::to_string(n);
+    aside += extension;
+    const std::filesystem::path to = from.parent_path() / aside;
+    // A hard link fails rather than replace a file of that name, which a plain rename would.
+    int err = HardLink(from, to);
+    if (err == 0) {
+      if ((err = RemoveName(from)) != 0) {
+        RemoveName(to);
+        Fail(CodeForErrno(err), name, std::strerror(err));
+      }
+      TraceFile(trace_, "kept aside", std::string(name) + " as " + aside);
+      return aside;
+    }
+    if (err == EEXIST) continue;
+    if (err != EPERM && err != ENOTSUP && err != EXDEV)
+      Fail(CodeForErrno(err), name, std::strerror(err));
+    // A file system without hard links: check, then rename.
+    std::error_code ec;
+    if (std::filesystem::exists(to, ec) || ec) continue;
+    std::filesystem::rename(from, to, ec);
+    if (ec) Fail(CodeForErrno(ec.value()), name, ec.message());
+    TraceFile(trace_, "kept aside", std::string(name) + " as " + aside);
+    return aside;
+  }
+  Fail(kPermissionDenied, name, "no free name to keep the file aside");
 }
 
 void Files::AddMemoryFile(std::string_view name, std::string bytes) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/files/posix_folder.h"
 
 namespace tob {
 

@@ -9,8 +9,8 @@
 // the folder synced. A reader sees the old file or the new one, never part of one; a program
 // killed at any moment leaves the old file or the new one in place.
 //
-// PosixFolder does this on disk; MemoryFolder in memory, for fuzzing and for tests, which can
-// also wrap either to make any single step fail.
+// PosixFolder (posix_folder.h) does this on disk; MemoryFolder in memory, for fuzzing and for
+// tests, which can also wrap either to make any single step fail.
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -60,42 +60,8 @@ void ReplaceFile(Folder& folder, std::string_view name, std::string_view bytes);
 void ReplaceFile(const std::filesystem::path& folder, std::string_view name,
                  std::string_view bytes);
 
-// The bytes of the regular file at path (a link is followed: the path is the caller's choice), at
-// most max_bytes + 1 of them. Throws MachineError: kFileNotFound, kBadFileMode for a FIFO or
-// device (opened without waiting for a writer, and closed again), kPermissionDenied...
-std::string ReadRegularFile(const std::filesystem::path& path, std::size_t max_bytes);
-
-// Why a stream of lines (a trace) cannot go to path, or "" when it can. A FIFO is fine while a
-// program reads it, and said at once when none does (opening it would wait for ever).
-std::string TraceTargetProblem(const std::filesystem::path& path);
-
 // Throws MachineError(kBadFileName) unless name is a plain file name.
 void CheckPlainName(std::string_view name);
-
-class PosixFolder : public Folder {
- public:
-  // Opens the folder (following links on the way there: the folder itself is the caller's
-  // choice). Throws MachineError: kPathNotFound, kPermissionDenied...
-  explicit PosixFolder(const std::filesystem::path& path);
-  ~PosixFolder() override;
-  PosixFolder(const PosixFolder&) = delete;
-  PosixFolder& operator=(const PosixFolder&) = delete;
-
-  int descriptor() const { return fd_; }
-  Kind KindOf(std::string_view name) const override;
-  std::string Read(std::string_view name, std::size_t max_bytes) const override;
-  void CreateNew(std::string_view name, std::string_view bytes) override;
-  void Replace(std::string_view from, std::string_view to) override;
-  void Link(std::string_view from, std::string_view to) override;
-  void RenameNoReplace(std::string_view from, std::string_view to) override;
-  void Remove(std::string_view name) override;
-  void Sync() override;
-  std::string Describe() const override { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-  int fd_ = -1;
-};
 
 class MemoryFolder : public Folder {
  public:

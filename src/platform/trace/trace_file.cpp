@@ -5,6 +5,7 @@
 
 #include "platform/errors.h"
 #include "platform/files/folder.h"
+#include "platform/files/posix_folder.h"
 
 namespace tob {
 

@@ -12,6 +12,7 @@
 
 #include "faulty_folder.h"
 #include "platform/errors.h"
+#include "platform/files/posix_folder.h"
 #include "temp_folder.h"
 
 namespace tob {
