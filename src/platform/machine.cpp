@@ -4,6 +4,8 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/record/byte_record.h"
+
 namespace tob {
 
 namespace {
@@ -98,6 +100,71 @@ void Machine::ServePeriodic() {
   next_due_ = now + period_;
   Reentry guard(in_handler_);
   handler_();
+}
+
+// --- A kept game ---------------------------------------------------------------------------------
+
+void Machine::SaveState(RecordWriter& out) const {
+  out.F64(host_.Now());
+  out.U64(random_.state());
+  out.Bool(periodic_enabled_);
+  out.F64(period_);
+  out.F64(next_due_ - host_.Now());
+  screen_.Save(out);
+  speaker_.Save(out);
+  mouse_.Save(out);
+  out.U8(static_cast<uint8_t>(awaiting_.kind));
+  out.U32(static_cast<uint32_t>(awaiting_.keys.size()));
+  for (const AwaitedKey& key : awaiting_.keys) {
+    out.Text(key.key);
+    out.Text(key.label);
+  }
+  out.Text(awaiting_.default_key);
+  out.U32(static_cast<uint32_t>(awaiting_.words.size()));
+  for (const std::string& line : awaiting_.words) out.Text(line);
+  out.Text(awaiting_.note);
+}
+
+void Machine::RestoreState(RecordReader& in) {
+  const double saved_now = in.F64();
+  if (saved_now < 0 || saved_now > 1e9) throw RecordError("the record's time is out of range");
+  const uint64_t random = in.U64();
+  const bool periodic = in.Bool();
+  const double period = in.F64();
+  if (!(period > 0) || period > 3600) throw RecordError("the periodic event's period is wrong");
+  const double due = in.RelativeTime();
+  // The host's clock goes on from the moment the record was written where it can (a virtual
+  // clock), so that everything timed after it happens as it did.
+  host_.ContinueClockFrom(saved_now);
+  screen_.Restore(in);
+  speaker_.Restore(in);
+  mouse_.Restore(in);
+  Awaiting awaiting;
+  const uint8_t kind = in.U8();
+  if (kind >= kWaitKindCount) throw RecordError("no such waiting point");
+  awaiting.kind = static_cast<WaitKind>(kind);
+  constexpr uint32_t kMostLines = 64;
+  constexpr std::size_t kLongestText = 256;
+  const uint32_t keys = in.U32();
+  if (keys > kMostLines) throw RecordError("a waiting point has too many keys");
+  for (uint32_t i = 0; i < keys; ++i) {
+    AwaitedKey key;
+    key.key = in.Text(2);
+    key.label = in.Text(kLongestText);
+    awaiting.keys.push_back(std::move(key));
+  }
+  awaiting.default_key = in.Text(2);
+  const uint32_t lines = in.U32();
+  if (lines > kMostLines) throw RecordError("a waiting point has too many lines");
+  for (uint32_t i = 0; i < lines; ++i) awaiting.words.push_back(in.Text(kLongestText));
+  awaiting.note = in.Text(kLongestText);
+  // Said before, so not traced again: the game goes on as if it had never stopped.
+  awaiting_ = std::move(awaiting);
+  ++awaiting_generation_;
+  random_.set_state(random);
+  periodic_enabled_ = periodic;
+  period_ = period;
+  next_due_ = host_.Now() + due;
 }
 
 }  // namespace tob

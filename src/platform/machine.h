@@ -115,7 +115,7 @@ class Machine {
   // does not serve it holds the event back, and nothing wakes it for the event.
   bool periodic_served() const { return periodic_served_; }
 
-  // A kept game (machine_record.cpp): the screen, the speaker, the mouse driver, the random
+  // A kept game: the screen, the speaker, the mouse driver, the random
   // numbers and the periodic event's timing, times counted from now. Not the keyboard (keys
   // typed before a game was kept are not for the game resumed) nor the host's settings.
   // RestoreState throws RecordError for a record it refuses; check a record on a machine of

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/record/byte_record.h"
+
 namespace tob {
 
 namespace {
@@ -113,5 +115,28 @@ void MouseDriver::SetHostPosition(int x, int y) {
 }
 
 void MouseDriver::SetHostButtons(uint16_t bits) { button_bits_ = bits & 7; }
+
+// --- A kept game ---------------------------------------------------------------------------------
+
+void MouseDriver::Save(RecordWriter& out) const {
+  for (int v : {x_, y_, min_x_, max_x_, min_y_, max_y_, show_count_}) out.I32(v);
+}
+
+void MouseDriver::Restore(RecordReader& in) {
+  int v[7];
+  for (int& value : v) {
+    value = in.I32();
+    if (value < -32768 || value > 65535) throw RecordError("a mouse driver value is out of range");
+  }
+  if (v[2] > v[3] || v[4] > v[5]) throw RecordError("the mouse ranges are upside down");
+  x_ = v[0];
+  y_ = v[1];
+  min_x_ = v[2];
+  max_x_ = v[3];
+  min_y_ = v[4];
+  max_y_ = v[5];
+  show_count_ = v[6];
+  Clamp();
+}
 
 }  // namespace tob

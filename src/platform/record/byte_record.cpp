@@ -109,6 +109,13 @@ double RecordReader::F64() {
   return v;
 }
 
+double RecordReader::RelativeTime() {
+  constexpr double kLongestWait = 86400.0;
+  const double t = F64();
+  if (std::fabs(t) > kLongestWait) throw RecordError("a time lies too far from the record's");
+  return t;
+}
+
 int16_t RecordReader::I16In(int low, int high, const char* what) {
   const int16_t v = I16();
   if (v < low || v > high) {

@@ -61,6 +61,9 @@ class RecordReader {
   double F64();  // finite only
   // Values that must lie in [low, high]; what names the value in the error.
   int16_t I16In(int low, int high, const char* what);
+  // A time counted from the moment the record was written, as a kept game's times are: it lies
+  // within a day of that moment.
+  double RelativeTime();
   // A text of at most max_length bytes.
   std::string Text(std::size_t max_length);
   // Exactly n bytes, as written by Bytes or Runs.

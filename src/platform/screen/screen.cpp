@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/record/byte_record.h"
 #include "platform/screen/flood_fill.h"
 #include "platform/trace/trace.h"
 
@@ -19,7 +20,8 @@ namespace {
 constexpr std::array<uint8_t, 16> kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
                                                      56, 57, 58, 59, 60, 61, 62, 63};
 constexpr int kTextColumns = 80;
-constexpr int kPagePixels = kScreenWidth * kScreenHeight;
+constexpr std::size_t kPagePixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+constexpr std::size_t kCellCount = static_cast<std::size_t>(kTextRows) * kTextColumns;
 
 bool ValidPage(int page) { return page >= 0 && page < kPageCount; }
 
@@ -551,6 +553,93 @@ void Screen::RenderRgbRect(uint32_t* out, int out_pitch, const ScreenRect& area,
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) line_at(y)[x] = colour;
   }
+}
+
+// --- A kept game ---------------------------------------------------------------------------------
+
+void Screen::Save(RecordWriter& out) const {
+  out.U8(static_cast<uint8_t>(mode_));
+  out.U8(static_cast<uint8_t>(drawn_));
+  out.U8(static_cast<uint8_t>(shown_));
+  out.Bytes(palette_.data(), palette_.size());
+  // Page 1 holds the clean board and page 0 the board as it stands: page 0 goes as its
+  // difference from page 1, which is nothing but the markers, the spinner and the texts.
+  out.Runs(pages_[1].data(), kPagePixels);
+  std::vector<uint8_t> difference(kPagePixels);
+  for (std::size_t i = 0; i < kPagePixels; ++i) difference[i] = pages_[0][i] ^ pages_[1][i];
+  out.Runs(difference.data(), kPagePixels);
+  auto cells = [&out](const std::vector<Cell>& v) {
+    for (const Cell& c : v) {
+      out.U8(c.ch);
+      out.U8(c.fg);
+      out.U8(c.bg);
+    }
+  };
+  for (const auto& shadow : shadow_) cells(shadow);
+  cells(text_cells_);
+  out.U8(static_cast<uint8_t>(row_));
+  out.U8(static_cast<uint8_t>(col_));
+  out.U8(static_cast<uint8_t>(fg_));
+  out.U8(static_cast<uint8_t>(bg_));
+  out.Bool(cursor_visible_);
+  out.U8(static_cast<uint8_t>(cursor_start_));
+  out.U8(static_cast<uint8_t>(cursor_end_));
+}
+
+void Screen::Restore(RecordReader& in) {
+  const uint8_t mode = in.U8();
+  if (mode > static_cast<uint8_t>(ScreenMode::kGraphics)) throw RecordError("no such screen mode");
+  const int drawn = in.U8(), shown = in.U8();
+  if (drawn >= kPageCount || shown >= kPageCount) throw RecordError("no such display page");
+  std::array<uint8_t, 16> palette{};
+  in.Bytes(palette.data(), palette.size());
+  if (std::any_of(palette.begin(), palette.end(), [](uint8_t v) { return v > 63; }))
+    throw RecordError("a palette colour is not an EGA colour");
+  std::array<std::vector<uint8_t>, kPageCount> pages;
+  for (auto& page : pages) page.resize(kPagePixels);
+  in.Runs(pages[1].data(), kPagePixels);
+  in.Runs(pages[0].data(), kPagePixels);
+  for (std::size_t i = 0; i < kPagePixels; ++i) {
+    pages[0][i] ^= pages[1][i];
+    if ((pages[0][i] | pages[1][i]) > 15) throw RecordError("a pixel is not an attribute");
+  }
+  auto cells = [&in](std::vector<Cell>& v) {
+    v.resize(kCellCount);
+    for (Cell& c : v) {
+      c.ch = in.U8();
+      c.fg = in.U8();
+      c.bg = in.U8();
+      if (c.fg > 31 || c.bg > 15) throw RecordError("a text cell's colour is out of range");
+    }
+  };
+  std::array<std::vector<Cell>, kPageCount> shadow;
+  for (auto& s : shadow) cells(s);
+  std::vector<Cell> text_cells;
+  cells(text_cells);
+  const int row = in.U8(), col = in.U8(), fg = in.U8(), bg = in.U8();
+  const bool cursor_visible = in.Bool();
+  const int cursor_start = in.U8(), cursor_end = in.U8();
+  if (row < 1 || row > kTextRows || col < 1 || col > 80 || fg > 31 || bg > 15 ||
+      cursor_start > 31 || cursor_end > 31) {
+    throw RecordError("the text cursor or colours are out of range");
+  }
+
+  mode_ = static_cast<ScreenMode>(mode);
+  drawn_ = drawn;
+  shown_ = shown;
+  palette_ = palette;
+  pages_ = std::move(pages);
+  shadow_ = std::move(shadow);
+  text_cells_ = std::move(text_cells);
+  row_ = row;
+  col_ = std::min(col, text_columns());
+  fg_ = fg;
+  bg_ = bg;
+  cursor_visible_ = cursor_visible;
+  cursor_start_ = cursor_start;
+  cursor_end_ = cursor_end;
+  MarkAll();
+  Touch();
 }
 
 }  // namespace tob

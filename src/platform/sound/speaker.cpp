@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/clock/clock.h"
+#include "platform/record/byte_record.h"
 #include "platform/trace/trace.h"
 
 namespace tob {
@@ -91,6 +92,45 @@ bool Speaker::Schedule(const MmlItem& item, double traced_hz, double traced_tick
   if (trace_) trace_->Tone(start, traced_hz, traced_ticks);
   if (listener_) listener_(ToneEvent{start, item.hz, item.sound_seconds, item.silent_seconds});
   return true;
+}
+
+// --- A kept game ---------------------------------------------------------------------------------
+
+void Speaker::Save(RecordWriter& out) const {
+  const double now = Now();
+  out.U8(static_cast<uint8_t>(state_.octave));
+  out.U8(static_cast<uint8_t>(state_.length));
+  out.U8(static_cast<uint8_t>(state_.tempo));
+  out.U8(static_cast<uint8_t>(state_.articulation));
+  out.Bool(state_.background);
+  out.F64(queue_end_ - now);
+  out.U32(static_cast<uint32_t>(starts_.size()));
+  for (double start : starts_) out.F64(start - now);
+}
+
+void Speaker::Restore(RecordReader& in) {
+  MmlState state;
+  state.octave = in.U8();
+  state.length = in.U8();
+  state.tempo = in.U8();
+  const uint8_t articulation = in.U8();
+  state.background = in.Bool();
+  if (state.octave > 6 || state.length < 1 || state.length > 64 || state.tempo < 32 ||
+      articulation > MmlState::kStaccato) {
+    throw RecordError("the music state is out of range");
+  }
+  state.articulation = static_cast<MmlState::Articulation>(articulation);
+  const double now = Now();
+  const double queue_end = now + in.RelativeTime();
+  // What was queued and had not started (the background buffer's 32 and one sounding), and
+  // some that had started and were not yet forgotten.
+  const uint32_t count = in.U32();
+  if (count > 4096) throw RecordError("the speaker's queue is longer than it can be");
+  std::deque<double> starts;
+  for (uint32_t i = 0; i < count; ++i) starts.push_back(now + in.RelativeTime());
+  state_ = state;
+  queue_end_ = queue_end;
+  starts_ = std::move(starts);
 }
 
 }  // namespace tob
