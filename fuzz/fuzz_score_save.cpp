@@ -10,14 +10,15 @@
 #include <string>
 
 #include "faulty_folder.h"
+#include "game/score_file.h"
 #include "game/score_table_file.h"
 #include "platform/errors.h"
 #include "platform/files/folder.h"
 
 namespace {
 
-constexpr const char* kTable = "TOBERICK.TOP";
-constexpr const char* kTemp = "TOBERICK.TOP.new";
+constexpr const char* kTable = tob::kScoreFile;
+const std::string kTemp = tob::TemporaryNameFor(kTable);
 constexpr float kWinnerScore = 1e6f;
 
 // The winner is among the best ten, unless ten older entries score as much or more.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/score_file.h"
 #include "game/score_table_file.h"
 #include "game/top_ten.h"
 #include "platform/files/folder.h"
@@ -13,11 +14,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tob::game;
   tob::MemoryFolder folder;
-  folder.entries["TOBERICK.TOP"] = {tob::Folder::Kind::kFile,
-                                    std::string(reinterpret_cast<const char*>(data), size)};
+  folder.entries[tob::kScoreFile] = {tob::Folder::Kind::kFile,
+                                     std::string(reinterpret_cast<const char*>(data), size)};
   TopEntries entries{};
   for (TopEntry& e : entries) e = TopEntry{"Kept", -1, 1, "KEPT"};
-  const int16_t error = ScoreTableFile(folder, "TOBERICK.TOP").Read(entries);
+  const int16_t error = ScoreTableFile(folder, tob::kScoreFile).Read(entries);
   // Reading fills entries 10 down to 1 and never the winner's slot.
   if (entries[0].TopName != "Kept" || entries[0].TopScore != -1) std::abort();
   if (error == 0 && entries[10].TopDate == "KEPT" && entries[10].TopName == "Kept") {

@@ -1,7 +1,7 @@
 # The installed game as a player meets it: installed into a fresh prefix, started from another
 # folder without --data, winning a game. The score table must land in the player's data folder,
 # seeded from the shipped one, and the installed folder must stay untouched.
-#   cmake -DBUILD=DIR -DBINDIR=bin -DSCRIPT=FILE -DWORK=DIR -P installed_scores.cmake
+#   cmake -DBUILD=DIR -DBINDIR=bin -DSCRIPT=FILE -DWORK=DIR -DSCORE_FILE=NAME -P installed_scores.cmake
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/usr
                 OUTPUT_QUIET RESULT_VARIABLE _rc)
@@ -32,21 +32,21 @@ endmacro()
 
 # A first player: the table is made in the player's folder.
 play(${WORK}/ann)
-set(_table ${WORK}/ann/.local/share/toberick/TOBERICK.TOP)
+set(_table ${WORK}/ann/.local/share/toberick/${SCORE_FILE})
 file(READ ${_table} _text)
 if(NOT _text MATCHES "^\"Prince Toberick\",")
   message(FATAL_ERROR "the winner is not in ${_table}: ${_text}")
 endif()
-if(EXISTS ${_share}/TOBERICK.TOP)
+if(EXISTS ${_share}/${SCORE_FILE})
   message(FATAL_ERROR "the installed folder got a score table")
 endif()
 
 # A player whose table holds a better score, on a game that now ships a table of its own: the
 # player's table keeps its line and gains the winner's; the shipped one stays as it was.
 set(_shipped "\"Shipped\",20,1,\"01JAN90\"\r\n")
-file(WRITE ${_share}/TOBERICK.TOP "${_shipped}")
-file(SHA256 ${_share}/TOBERICK.TOP _shipped_hash)
-set(_own ${WORK}/bob/.local/share/toberick/TOBERICK.TOP)
+file(WRITE ${_share}/${SCORE_FILE} "${_shipped}")
+file(SHA256 ${_share}/${SCORE_FILE} _shipped_hash)
+set(_own ${WORK}/bob/.local/share/toberick/${SCORE_FILE})
 file(WRITE ${_own} "\"Bob\",150,2,\"24DEC90\"\r\n")
 play(${WORK}/bob)
 file(READ ${_own} _text)
@@ -55,7 +55,7 @@ string(FIND "${_text}" "\"Bob\",150,2,\"24DEC90\"\n\"Prince Toberick\"," _at)
 if(NOT _at EQUAL 0)
   message(FATAL_ERROR "the player's own table was not kept: ${_text}")
 endif()
-file(SHA256 ${_share}/TOBERICK.TOP _hash)
+file(SHA256 ${_share}/${SCORE_FILE} _hash)
 if(NOT _hash STREQUAL _shipped_hash)
   message(FATAL_ERROR "the shipped table changed")
 endif()

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "game/kept_game_fields.h"
 #include "game/music.h"
+#include "game/score_file.h"
 #include "platform/record/byte_record.h"
 #include "platform/screen/ega.h"
 #include "platform/trace/trace.h"
@@ -46,7 +47,7 @@ void RestorePayload(Game& game, std::string_view payload, uint32_t& turn) {
   in.ExpectEnd();
   // The score table is written where this run keeps it, under its one name.
   const std::string& top = game.top_ten.TopFile;
-  if (!top.empty() && top != "TOBERICK.TOP") throw RecordError("the score table has another name");
+  if (!top.empty() && top != kScoreFile) throw RecordError("the score table has another name");
 }
 
 std::string_view Payload(std::string_view bytes, uint64_t data_checksum) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/score_file.h"
 #include "modules/utility_fixture.h"
 #include "platform/files/folder_lock.h"
 #include "temp_folder.h"
@@ -53,7 +54,7 @@ class TopTenTest : public ::testing::Test {
     return name;
   }
 
-  fs::path File() const { return folder.path() / "TOBERICK.TOP"; }
+  fs::path File() const { return folder.path() / kScoreFile; }
   std::string FileText() const {
     std::ifstream in(File(), std::ios::binary);
     std::stringstream ss;

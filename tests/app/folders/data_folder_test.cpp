@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/score_file.h"
 #include "temp_folder.h"
 
 namespace tob::folders {
@@ -33,7 +34,7 @@ TEST(DataFolder, OnlyAFolderHoldingEveryDataFileIsChosen) {
   TempFolder t;
   const auto empty = t.Folder("empty");
   const auto other = t.Folder("other");  // files of another program do not count
-  Put(other / "TOBERICK.TOP", "");
+  Put(other / kScoreFile, "");
   Put(other / "README", "");
   const auto partial = t.Folder("partial");
   PutDataFiles(partial, {"TOBERICK.DWG", "TOBERICK.MSC"});
