@@ -12,7 +12,7 @@
 #include "game/game.h"
 #include "game/start_up.h"
 #include "hosts/headless/headless_host.h"
-#include "platform/sound/speaker.h"
+#include "platform/sound/mml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tob;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sound/speaker.h"
+#include "platform/sound/mml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view all(reinterpret_cast<const char*>(data), size);

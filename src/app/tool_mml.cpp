@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/tool_commands.h"
-#include "platform/sound/speaker.h"
+#include "platform/sound/mml.h"
 
 namespace tob::tool {
 

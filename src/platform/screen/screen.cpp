@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/record/byte_record.h"
 #include "platform/screen/flood_fill.h"
+#include "platform/screen/tile_patterns.h"
 #include "platform/trace/trace.h"
 
 namespace tob {

@@ -1,4 +1,6 @@
-#include "platform/screen/flood_fill.h"
+#include "platform/screen/tile_patterns.h"
+
+#include <cstdint>
 
 namespace tob {
 

@@ -1,13 +1,13 @@
 // The music macro language: one string at a time, turned into notes, pauses and mode changes.
 // A phrase file is data a person may edit, so anything malformed is skipped quietly and every
 // loop here moves forward by at least one character.
+#include "platform/sound/mml.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
-
-#include "platform/sound/speaker.h"
 
 namespace tob {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound/speaker.h"
+#include "platform/sound/mml.h"
 
 namespace tob {
 namespace {
