@@ -47,7 +47,7 @@ std::vector<Record> BoardRecords() {
 
 void BM_PlotBoard(benchmark::State& state) {
   const std::vector<Record> records = BoardRecords();
-  tob::HeadlessMachine m;
+  tob::headless::HeadlessMachine m;
   m.machine.screen().SetGraphicsMode(1, 0);
   tob::artplot::Plotter plotter;
   int16_t error_code = 0;
@@ -64,9 +64,9 @@ BENCHMARK(BM_PlotBoard)->Unit(benchmark::kMillisecond);
 // Every other entry of the shipped file, drawn where the game draws it: the window and the title
 // over the board, each surprise picture inside the window.
 void BM_PlotPicture(benchmark::State& state) {
-  tob::MachineOptions options = tob::HeadlessOptions();
+  tob::MachineOptions options = tob::headless::HeadlessOptions();
   options.folder = TOBERICK_SOURCE_DIR "/data";
-  tob::HeadlessMachine m(options);
+  tob::headless::HeadlessMachine m(options);
   m.machine.trace().SetSink([](const std::string&) {});
   tob::artplot::Plotter plotter;
   tob::FieldReader reader(m.machine.files(), "TOBERICK.DWG");
@@ -114,7 +114,7 @@ void BM_PlotHugeBrushCircles(benchmark::State& state) {
   add(400, 0);    // radius
   add(1, 1);      // aspect
   const int16_t last = static_cast<int16_t>(r.size() - 1);
-  tob::HeadlessMachine m;
+  tob::headless::HeadlessMachine m;
   m.machine.screen().SetGraphicsMode(1, 0);
   tob::artplot::Plotter plotter;
   int16_t error_code = 0;

@@ -28,11 +28,11 @@ struct ShippedBoard {
     artplot::PlotDrawing(hm.machine, plotter, first, last, entries[0].records, error);
   }
   static MachineOptions Options() {
-    MachineOptions options = HeadlessOptions();
+    MachineOptions options = headless::HeadlessOptions();
     options.folder = std::string(TOBERICK_SOURCE_DIR) + "/data";
     return options;
   }
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
 };
 
 // Every cell of the board as a start, in turn, with the given colour or a rotating board colour.

@@ -38,10 +38,10 @@ void BM_PrinceAloneGame(benchmark::State& state) {
   int turns = 0;
   for (auto _ : state) {
     fs::remove(folder / "TOBERICK.TOP");
-    MachineOptions options = HeadlessOptions();
+    MachineOptions options = headless::HeadlessOptions();
     options.folder = folder;
     options.mouse_vector = MouseVector::kNone;
-    HeadlessMachine hm(options);
+    headless::HeadlessMachine hm(options);
     hm.machine.trace().SetSink([&](const std::string& line) {
       if (line.find("It's your turn") != std::string::npos) ++turns;
     });

@@ -49,7 +49,7 @@ char Answer(const Screen& screen) {
 // A game in play: the machine and the game restored from the prince's fifth turn.
 struct GameInPlay {
   GameInPlay() : machine(host, Options()) {
-    HeadlessMachine hm(Options());
+    headless::HeadlessMachine hm(Options());
     TurnCatcher catcher(5);
     char last = 0;
     double last_at = -1;
@@ -73,12 +73,12 @@ struct GameInPlay {
     game::RestoreKeptGame(*game, kept);
   }
   static MachineOptions Options() {
-    MachineOptions options = HeadlessOptions();
+    MachineOptions options = headless::HeadlessOptions();
     options.folder = fs::path(TOBERICK_SOURCE_DIR) / "data";
     options.mouse_vector = MouseVector::kNone;
     return options;
   }
-  HeadlessHost host;
+  headless::HeadlessHost host;
   Machine machine;
   std::unique_ptr<game::Game> game;
   uint64_t checksum = 0;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       file[at] = static_cast<char>(data[i + 2]);
     }
   }
-  static HeadlessMachine headless;
+  static headless::HeadlessMachine headless;
   Machine& machine = headless.machine;
   headless.trace_lines.clear();  // kept from input to input, so it must not grow
   machine.files().AddMemoryFile("FUZZ.FON", std::move(file));

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const game::KeptGameError&) {
     return 0;
   }
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   hm.machine.files().set_folder("/nonexistent-toberick-fuzz");
   uint64_t ticks = 0;
   hm.host.SetIdleHook([&ticks](Machine& m) {

@@ -16,7 +16,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tob;
-  static HeadlessMachine headless;
+  static headless::HeadlessMachine headless;
   static auto game = std::make_unique<game::Game>(headless.machine);
   headless.trace_lines.clear();  // kept from input to input, so it must not grow
   headless.machine.files().AddMemoryFile("TOBERICK.MSC",

@@ -145,10 +145,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path dwg = argv[1];
   const std::filesystem::path out_dir = argv[2];
 
-  tob::MachineOptions options = tob::HeadlessOptions();
+  tob::MachineOptions options = tob::headless::HeadlessOptions();
   options.folder = dwg.has_parent_path() ? dwg.parent_path() : std::filesystem::path(".");
-  tob::HeadlessMachine headless(options);
-  tob::Machine& machine = headless.machine;
+  tob::headless::HeadlessMachine rig(options);
+  tob::Machine& machine = rig.machine;
   tob::artplot::Plotter plotter;
   std::vector<tob::artplot::LoadedEntry> entries;
   try {

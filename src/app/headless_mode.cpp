@@ -6,13 +6,13 @@
 
 namespace tob::app {
 
-int RunHeadlessMode(HeadlessRunOptions run, bool date_given,
+int RunHeadlessMode(headless::HeadlessRunOptions run, bool date_given,
                     const std::function<int(Machine&)>& program) {
   // A script is only repeatable on a fixed clock, so the runner never starts from the real time.
-  const MachineOptions defaults = HeadlessOptions();
+  const MachineOptions defaults = headless::HeadlessOptions();
   if (run.machine.start_time_of_day < 0) run.machine.start_time_of_day = defaults.start_time_of_day;
   if (!date_given) run.machine.start_date = defaults.start_date;
-  return RunHeadless(run, program, stderr);
+  return headless::RunHeadless(run, program, stderr);
 }
 
 }  // namespace tob::app

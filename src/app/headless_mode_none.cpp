@@ -5,7 +5,7 @@
 
 namespace tob::app {
 
-int RunHeadlessMode(HeadlessRunOptions, bool, const std::function<int(Machine&)>&) {
+int RunHeadlessMode(headless::HeadlessRunOptions, bool, const std::function<int(Machine&)>&) {
   std::fprintf(stderr, "toberick: this build has no headless runner\n");
   return 1;
 }

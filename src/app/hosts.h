@@ -39,7 +39,7 @@ bool PlayerHostKeepsItsFiles();
 
 // Runs program on the headless runner, after filling in the runner's own start time and date
 // where the command line gave none.
-int RunHeadlessMode(HeadlessRunOptions run, bool date_given,
+int RunHeadlessMode(headless::HeadlessRunOptions run, bool date_given,
                     const std::function<int(Machine&)>& program);
 
 }  // namespace tob::app

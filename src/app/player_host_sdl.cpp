@@ -71,7 +71,7 @@ OpenWindowFunction LoadWindowModule(std::string& error) {
 
 PlayerHost CreatePlayerHost(const PlayerOptions& options, MachineOptions&) {
   PlayerHost made;
-  SdlOptions sdl;
+  sdl::SdlOptions sdl;
   sdl.fullscreen = options.fullscreen;
   sdl.picture_folder = options.picture_folder;
   sdl.find_picture_folder = options.find_picture_folder;

@@ -8,14 +8,14 @@ namespace tob::app {
 PlayerHost CreatePlayerHost(const PlayerOptions&, MachineOptions& machine) {
   PlayerHost made;
   // The page puts the data files, and the score table it keeps, in this folder.
-  machine.folder = kWebDataFolder;
-  made.host = CreateWebHost(kScoreFile, made.error);
+  machine.folder = web::kWebDataFolder;
+  made.host = web::CreateWebHost(kScoreFile, made.error);
   if (!made.host) made.hint = "open the game's page in a browser";
   return made;
 }
 
 bool PlayerHostKeepsItsFiles() { return true; }
 
-std::filesystem::path PlayerKeptGameFolder() { return kWebKeptFolder; }
+std::filesystem::path PlayerKeptGameFolder() { return web::kWebKeptFolder; }
 
 }  // namespace tob::app

@@ -159,7 +159,7 @@ int RunProgram(tob::Machine& machine, KeptGames& kept) {
 
 // What the command line asks for.
 struct CommandLine {
-  tob::HeadlessRunOptions run;
+  tob::headless::HeadlessRunOptions run;
   bool headless = false;
   bool fullscreen = false;
   bool date_given = false;

@@ -17,7 +17,7 @@ int DwgCheck(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path path(argv[0]);
-  HeadlessMachine headless(OptionsBeside(path));
+  headless::HeadlessMachine headless(OptionsBeside(path));
 
   artplot::DrawingDefaults defaults;
   try {

@@ -17,7 +17,7 @@ int FonInfo(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path path(argv[0]);
-  HeadlessMachine headless(OptionsBeside(path));
+  headless::HeadlessMachine headless(OptionsBeside(path));
 
   fontmini::FontMini font;
   try {

@@ -73,7 +73,7 @@ int Render(int argc, char** argv) {
   if (file.empty() || output.empty() || !ParseEntryList(list, numbers)) return RenderUsage();
 
   const std::filesystem::path path(file);
-  HeadlessMachine headless(OptionsBeside(path));
+  headless::HeadlessMachine headless(OptionsBeside(path));
   Machine& machine = headless.machine;
 
   artplot::Plotter plotter;
@@ -104,7 +104,7 @@ int Render(int argc, char** argv) {
   }
 
   std::string error;
-  if (!WriteScreenshot(machine, output, error)) {
+  if (!screenshot::WriteScreenshot(machine, output, error)) {
     std::fprintf(stderr, "toberick-tool render: %s\n", error.c_str());
     return 1;
   }

@@ -5,7 +5,7 @@
 namespace tob::tool {
 
 MachineOptions OptionsBeside(const std::filesystem::path& file) {
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   return options;
 }

@@ -93,7 +93,7 @@ int Text(int argc, char** argv) {
   if (!fits16(*slot) || !fits16(*colour) || !fits16(*x) || !fits16(*y)) return TextUsage();
 
   const std::filesystem::path path(fon);
-  HeadlessMachine headless(OptionsBeside(path));
+  headless::HeadlessMachine headless(OptionsBeside(path));
   Machine& machine = headless.machine;
   Screen& screen = machine.screen();
   UseGameScreen(screen);
@@ -129,7 +129,7 @@ int Text(int argc, char** argv) {
   }
 
   std::string error;
-  if (!WriteScreenshot(machine, output, error)) {
+  if (!screenshot::WriteScreenshot(machine, output, error)) {
     std::fprintf(stderr, "toberick-tool text: %s\n", error.c_str());
     return 1;
   }

@@ -144,7 +144,8 @@ int Walk(int argc, char** argv) {
   }
   if (dwg.empty() == grid.empty() || calls.empty()) return WalkUsage();
 
-  HeadlessMachine headless(dwg.empty() ? HeadlessOptions() : OptionsBeside(dwg));
+  headless::HeadlessMachine headless(dwg.empty() ? headless::HeadlessOptions()
+                                                 : OptionsBeside(dwg));
   Machine& machine = headless.machine;
   Screen& screen = machine.screen();
   UseGameScreen(screen);

@@ -8,6 +8,6 @@
 #include "hosts/sdl/sdl_host.h"
 
 extern "C" __attribute__((visibility("default"))) tob::Host* toberick_open_window(
-    const tob::SdlOptions* options, std::string* error) {
-  return tob::CreateSdlHost(*options, *error).release();
+    const tob::sdl::SdlOptions* options, std::string* error) {
+  return tob::sdl::CreateSdlHost(*options, *error).release();
 }

@@ -5,14 +5,14 @@
 
 #include "platform/machine.h"
 
-namespace tob {
+namespace tob::sdl {
 struct SdlOptions;
 }
 
 namespace tob::app {
 
 // Opens the window, as CreateSdlHost does; null with the reason in error when it cannot.
-using OpenWindowFunction = tob::Host* (*)(const tob::SdlOptions* options, std::string* error);
+using OpenWindowFunction = tob::Host* (*)(const tob::sdl::SdlOptions* options, std::string* error);
 inline constexpr const char* kOpenWindowSymbol = "toberick_open_window";
 inline constexpr const char* kWindowModuleFile = "toberick-window.so";
 

@@ -53,8 +53,8 @@ class PlotTest : public ::testing::Test {
     return n;
   }
 
-  HeadlessMachine plotted;
-  HeadlessMachine expected;
+  headless::HeadlessMachine plotted;
+  headless::HeadlessMachine expected;
   Plotter plotter;
 };
 

@@ -28,9 +28,9 @@ int CentreY(int j) { return game::CellCentreY(j); }
 struct ShippedFile {
   ShippedFile() {
     std::filesystem::path dir = std::filesystem::path(TOBERICK_SOURCE_DIR) / "data";
-    MachineOptions options = HeadlessOptions();
+    MachineOptions options = headless::HeadlessOptions();
     options.folder = dir;
-    HeadlessMachine headless(options);
+    headless::HeadlessMachine headless(options);
     FieldReader reader(headless.machine.files(), "TOBERICK.DWG");
     entries = ReadWholeDrawingFile(reader, defaults);
   }
@@ -72,7 +72,7 @@ class ShippedDrawing : public ::testing::Test {
   void Restore() { screen().CopyPage(1, 0); }
   int Before(int x, int y) { return screen().GetPixelOnPage(1, x, y); }
 
-  HeadlessMachine headless;
+  headless::HeadlessMachine headless;
   Plotter plotter;
 };
 

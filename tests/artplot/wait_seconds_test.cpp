@@ -11,13 +11,13 @@
 namespace tob::artplot {
 namespace {
 
-double Elapsed(HeadlessMachine& m, uint64_t start_ticks) {
+double Elapsed(headless::HeadlessMachine& m, uint64_t start_ticks) {
   return static_cast<double>(m.host.ticks() - start_ticks) / kTicksPerSecond;
 }
 
 TEST(WaitSeconds, WaitsAtLeastTheTimeGivenAndNoTickMore) {
   for (float seconds : {0.1f, 1.0f, 2.0f, 4.0f}) {
-    HeadlessMachine m;
+    headless::HeadlessMachine m;
     WaitSeconds(m.machine, seconds);
     EXPECT_GE(Elapsed(m, 0), seconds - 1e-4);
     EXPECT_LT(Elapsed(m, 0), seconds + 1.0 / kTicksPerSecond + 1e-4);
@@ -25,7 +25,7 @@ TEST(WaitSeconds, WaitsAtLeastTheTimeGivenAndNoTickMore) {
 }
 
 TEST(WaitSeconds, NothingToWaitForReturnsAtOnce) {
-  HeadlessMachine m;
+  headless::HeadlessMachine m;
   for (float seconds : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
     WaitSeconds(m.machine, seconds);
   }
@@ -33,15 +33,15 @@ TEST(WaitSeconds, NothingToWaitForReturnsAtOnce) {
 }
 
 TEST(WaitSeconds, AWaitAcrossMidnightEndsThere) {
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.start_time_of_day = 86400 - 0.5;
-  HeadlessMachine m(options);
+  headless::HeadlessMachine m(options);
   WaitSeconds(m.machine, 3);
   EXPECT_LT(Elapsed(m, 0), 0.7);
 }
 
 TEST(WaitSeconds, ServesThePeriodicEventWhileWaiting) {
-  HeadlessMachine m;
+  headless::HeadlessMachine m;
   int served = 0;
   m.machine.SetPeriodicHandler(1.0, [&] { ++served; });
   m.machine.EnablePeriodic(true);

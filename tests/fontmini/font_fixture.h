@@ -71,7 +71,7 @@ struct FontRig {
     machine().screen().SetGraphicsMode(0, 0);
   }
   static MachineOptions Options(const FontFolder& folder) {
-    MachineOptions o = HeadlessOptions();
+    MachineOptions o = headless::HeadlessOptions();
     o.folder = folder.path();
     return o;
   }
@@ -79,7 +79,7 @@ struct FontRig {
   void Load(const std::string& name, int16_t slot) { LoadFont(machine(), font, name, slot); }
   int Pixel(int x, int y) { return machine().screen().GetPixel(x, y); }
 
-  HeadlessMachine headless;
+  headless::HeadlessMachine headless;
   FontMini font;
 };
 

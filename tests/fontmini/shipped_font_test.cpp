@@ -35,7 +35,7 @@ class ShippedFont : public ::testing::Test {
     LoadFont(headless.machine, font, "TOBERICK.FON", five);
   }
   static MachineOptions Options() {
-    MachineOptions o = HeadlessOptions();
+    MachineOptions o = headless::HeadlessOptions();
     o.folder = kShipped;
     return o;
   }
@@ -47,7 +47,7 @@ class ShippedFont : public ::testing::Test {
     return {ox, oy};
   }
 
-  HeadlessMachine headless;
+  headless::HeadlessMachine headless;
   FontMini font;
 };
 

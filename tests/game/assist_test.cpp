@@ -42,7 +42,7 @@ class AssistTest : public ::testing::Test {
     game.state.SpunColour = static_cast<int16_t>(spun);
   }
 
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   Game game{hm.machine};
 };
 

@@ -48,7 +48,7 @@ class WalkGrid {
 
   Machine& machine() { return hm.machine; }
 
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   WalkMemory memory;
 };
 

@@ -126,7 +126,7 @@ TEST(ColourVision, Ciede2000MatchesThePublishedPairs) {
 }
 
 TEST(ColourVision, TheColourBlindPaletteKeepsBoardAndMarkerColoursApartForEveryKind) {
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   Game game{hm.machine};
   InstallAssists(game);
   const auto& swaps = hm.machine.overlay().display_colours();

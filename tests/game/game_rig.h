@@ -107,7 +107,7 @@ struct GameRig {
   static MachineOptions Options(const std::filesystem::path& folder, std::string command_line,
                                 bool with_mouse,
                                 const std::function<void(MachineOptions&)>& adjust) {
-    MachineOptions options = HeadlessOptions();
+    MachineOptions options = headless::HeadlessOptions();
     options.folder = folder;
     options.command_line = std::move(command_line);
     if (!with_mouse) options.mouse_vector = MouseVector::kNone;
@@ -156,10 +156,10 @@ struct GameRig {
   // Feeds a script (the headless language) while the game runs; a failed expectation ends the
   // run and is reported by Finish().
   void Feed(const std::string& script) {
-    std::vector<ScriptCommand> commands;
+    std::vector<headless::ScriptCommand> commands;
     std::string error;
-    ASSERT_TRUE(ParseScript(script, commands, error)) << error;
-    runner = std::make_unique<ScriptRunner>("test", std::move(commands), folder);
+    ASSERT_TRUE(headless::ParseScript(script, commands, error)) << error;
+    runner = std::make_unique<headless::ScriptRunner>("test", std::move(commands), folder);
     // The script's trace commands look at the whole run, the lines before it too.
     for (const std::string& line : hm.trace_lines) runner->OnTraceLine(line);
     hm.machine.trace().SetSink([this](const std::string& line) { Keep(line); });
@@ -210,9 +210,9 @@ struct GameRig {
 
   test::TempFolder temp_folder{"toberick-game"};
   const std::filesystem::path folder = temp_folder.path();
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   std::unique_ptr<Game> game;
-  std::unique_ptr<ScriptRunner> runner;
+  std::unique_ptr<headless::ScriptRunner> runner;
   bool timed_ = false;
   std::vector<double> trace_times;
 };

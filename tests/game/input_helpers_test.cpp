@@ -417,7 +417,7 @@ TEST_F(InputTest, BlinkAlternatesEveryTenthOfASecondInPlace) {
 }
 
 TEST(BlinkCursor, SurvivesMidnight) {
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.start_time_of_day = 86400 - 0.5;
   UtilityFixture f(options);
   InputState input;

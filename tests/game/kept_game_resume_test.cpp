@@ -48,10 +48,10 @@ GameRun Play(double start_time, int stop_at, const std::optional<std::string>& r
   const test::TempFolder folder("toberick-kept");
   for (const char* name : {"TOBERICK.DWG", "TOBERICK.FON", "TOBERICK.MSC"})
     fs::copy_file(data / name, folder.path() / name);
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.folder = folder.path();
   options.start_time_of_day = start_time;
-  HeadlessMachine hm(options);
+  headless::HeadlessMachine hm(options);
   MemoryKeeper keeper;
   testing::AnswerPlayer player;
   const std::string stop_line = "kept game turn " + std::to_string(stop_at);

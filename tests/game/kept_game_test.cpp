@@ -67,13 +67,13 @@ class KeptGameFiles : public ::testing::Test {
   // kept at every turn. Returns the status; trace_ and err_ hold what it said.
   int Run(const std::string& script, bool new_game = false,
           testing::AnswerPlayer* player = nullptr) {
-    MachineOptions options = HeadlessOptions();
+    MachineOptions options = headless::HeadlessOptions();
     options.folder = folder_.path();
-    HeadlessMachine hm(options);
-    std::vector<ScriptCommand> commands;
+    headless::HeadlessMachine hm(options);
+    std::vector<headless::ScriptCommand> commands;
     std::string error;
-    EXPECT_TRUE(ParseScript(script, commands, error)) << error;
-    ScriptRunner runner("kept game", std::move(commands), folder_.path());
+    EXPECT_TRUE(headless::ParseScript(script, commands, error)) << error;
+    headless::ScriptRunner runner("kept game", std::move(commands), folder_.path());
     hm.machine.trace().SetSink([&](const std::string& line) {
       hm.trace_lines.push_back(line);
       runner.OnTraceLine(line);
@@ -260,7 +260,7 @@ TEST_F(KeptGameFiles, NothingPlantedInTheFolderSendsAWriteOrAReadElsewhere) {
 // Values a damaged or planted record could hold that would take the game outside its tables or
 // its folder are refused, even under a checksum that fits.
 TEST(KeptGameRecord, ValuesOutsideWhatTheGameCanHoldAreRefused) {
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   struct Case {
     const char* name;
     void (*spoil)(Game&);

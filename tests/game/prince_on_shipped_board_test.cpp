@@ -61,11 +61,11 @@ PrinceGame PlayPrinceAlone(double start_time, char spin_key, int turn_limit, boo
   for (const char* name : {"TOBERICK.DWG", "TOBERICK.FON", "TOBERICK.MSC"}) {
     fs::copy_file(data / name, folder / name);
   }
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.folder = folder;
   options.start_time_of_day = start_time;
   options.mouse_vector = MouseVector::kNone;
-  HeadlessMachine hm(options);
+  headless::HeadlessMachine hm(options);
 
   const std::string setup = std::string("wait-row 24 \"Do you want the sound on\" 20\ntype n\n") +
                             "wait-row 24 \"Do want to play\"\ntype " + spin_key + "\n" +
@@ -73,10 +73,10 @@ PrinceGame PlayPrinceAlone(double start_time, char spin_key, int turn_limit, boo
                             "wait-row 24 \"Player's name:\"\nkey enter\n"
                             "wait-row 24 \"May Prince Toberick play too\"\nkey enter\n"
                             "wait-row 24 \"It's your turn Prince Toberick.\"\n";
-  std::vector<ScriptCommand> commands;
+  std::vector<headless::ScriptCommand> commands;
   std::string error;
-  EXPECT_TRUE(ParseScript(setup, commands, error)) << error;
-  ScriptRunner runner("prince", std::move(commands), folder);
+  EXPECT_TRUE(headless::ParseScript(setup, commands, error)) << error;
+  headless::ScriptRunner runner("prince", std::move(commands), folder);
 
   PrinceGame game;
   std::string turn_line;

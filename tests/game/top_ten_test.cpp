@@ -36,7 +36,7 @@ std::string TableWithScores(std::initializer_list<int> scores) {
 using test::TempFolder;
 
 MachineOptions OptionsIn(const fs::path& folder) {
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.folder = folder;
   options.mouse_vector = MouseVector::kNone;
   return options;

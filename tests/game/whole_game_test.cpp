@@ -59,13 +59,13 @@ std::string ReadAll(const std::filesystem::path& path) {
 // leaves row 6 of the top-ten box (the best entry as read from the file) in best_row.
 int RunProgram(const std::filesystem::path& folder, const std::string& script,
                std::string& best_row) {
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.folder = folder;
-  HeadlessMachine hm(options);
-  std::vector<ScriptCommand> commands;
+  headless::HeadlessMachine hm(options);
+  std::vector<headless::ScriptCommand> commands;
   std::string error;
-  EXPECT_TRUE(ParseScript(script, commands, error)) << error;
-  ScriptRunner runner("whole game", std::move(commands), folder);
+  EXPECT_TRUE(headless::ParseScript(script, commands, error)) << error;
+  headless::ScriptRunner runner("whole game", std::move(commands), folder);
   // Whoever watches the prince play closes each surprise window with Space.
   double last_space = -1;
   hm.host.SetIdleHook([&](Machine& m) {

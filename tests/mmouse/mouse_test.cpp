@@ -10,7 +10,7 @@ namespace tob::mmouse {
 namespace {
 
 MachineOptions WithMouse(MouseVector vector, uint16_t buttons = 2) {
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.mouse_vector = vector;
   options.mouse_buttons = buttons;
   return options;
@@ -44,7 +44,7 @@ TEST(MouseInit, EveryVectorCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HeadlessMachine hm(WithMouse(c.vector, c.buttons));
+    headless::HeadlessMachine hm(WithMouse(c.vector, c.buttons));
     Mouse mouse(hm.machine);
     mouse.MouseInit(mouse.MousePresent);
     EXPECT_EQ(mouse.MousePresent, c.present);
@@ -53,7 +53,7 @@ TEST(MouseInit, EveryVectorCase) {
 }
 
 TEST(MouseInit, NoDriverClearsTheCallersValue) {
-  HeadlessMachine hm(WithMouse(MouseVector::kNone));
+  headless::HeadlessMachine hm(WithMouse(MouseVector::kNone));
   Mouse mouse(hm.machine);
   int16_t present = 5;
   mouse.MouseInit(present);
@@ -61,7 +61,7 @@ TEST(MouseInit, NoDriverClearsTheCallersValue) {
 }
 
 TEST(MousePointer, ShowAndHideIssueOneDriverCallPerChange) {
-  HeadlessMachine hm(WithMouse(MouseVector::kDriver));
+  headless::HeadlessMachine hm(WithMouse(MouseVector::kDriver));
   Mouse mouse(hm.machine);
   mouse.MouseInit(mouse.MousePresent);
   const auto& calls = hm.machine.mouse().calls();
@@ -81,7 +81,7 @@ TEST(MousePointer, ShowAndHideIssueOneDriverCallPerChange) {
 }
 
 TEST(MousePointer, NegativeButtonCountShowsButNeverHides) {
-  HeadlessMachine hm(WithMouse(MouseVector::kDriver, 0xFFFF));
+  headless::HeadlessMachine hm(WithMouse(MouseVector::kDriver, 0xFFFF));
   Mouse mouse(hm.machine);
   mouse.MouseInit(mouse.MousePresent);
   mouse.MouseShow();
@@ -91,7 +91,7 @@ TEST(MousePointer, NegativeButtonCountShowsButNeverHides) {
 }
 
 TEST(MousePointer, WithoutMouseShowHideAndSetPosDoNothing) {
-  HeadlessMachine hm(WithMouse(MouseVector::kNone));
+  headless::HeadlessMachine hm(WithMouse(MouseVector::kNone));
   Mouse mouse(hm.machine);
   mouse.MouseInit(mouse.MousePresent);
   mouse.MouseShow();
@@ -102,7 +102,7 @@ TEST(MousePointer, WithoutMouseShowHideAndSetPosDoNothing) {
 }
 
 TEST(MousePosition, RangeTakesTopLeftBottomRight) {
-  HeadlessMachine hm(WithMouse(MouseVector::kDriver));
+  headless::HeadlessMachine hm(WithMouse(MouseVector::kDriver));
   Mouse mouse(hm.machine);
   mouse.MouseInit(mouse.MousePresent);
   mouse.MouseSetRange(3, 4, 303, 517);
@@ -125,7 +125,7 @@ TEST(MousePosition, RangeTakesTopLeftBottomRight) {
 }
 
 TEST(MousePosition, GetPosIgnoresButtons) {
-  HeadlessMachine hm(WithMouse(MouseVector::kDriver));
+  headless::HeadlessMachine hm(WithMouse(MouseVector::kDriver));
   Mouse mouse(hm.machine);
   mouse.MouseInit(mouse.MousePresent);
   hm.machine.mouse().SetHostPosition(100, 50);
@@ -137,7 +137,7 @@ TEST(MousePosition, GetPosIgnoresButtons) {
 }
 
 TEST(MouseCall, WritesAllFourRegistersBack) {
-  HeadlessMachine hm(WithMouse(MouseVector::kDriver, 3));
+  headless::HeadlessMachine hm(WithMouse(MouseVector::kDriver, 3));
   Mouse mouse(hm.machine);
   int16_t ax = 0, bx = 7, cx = 7, dx = 7;
   mouse.MouseCall(ax, bx, cx, dx);
@@ -156,7 +156,7 @@ class MouseClickTest : public ::testing::Test {
     mouse.MouseInit(mouse.MousePresent);
   }
   void Buttons(uint16_t bits) { hm.machine.mouse().SetHostButtons(bits); }
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   Mouse mouse;
 };
 

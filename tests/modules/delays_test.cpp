@@ -6,7 +6,7 @@ namespace tob::modules {
 namespace {
 
 MachineOptions StartingAt(double seconds_since_midnight) {
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.start_time_of_day = seconds_since_midnight;
   return options;
 }

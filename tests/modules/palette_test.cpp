@@ -22,7 +22,7 @@ TEST(SelectPalette, LoadsTheStartUpColours) {
 }
 
 TEST(SelectPalette, DisplayWithoutPaletteRegistersIsReportedAndTheTableStillFilled) {
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.has_palette_registers = false;
   UtilityFixture f(options);
   f.util.SelectPalette(f.util.shared.Palette);

@@ -19,7 +19,7 @@ struct TracedTone {
 };
 
 inline MachineOptions OptionsWith(MouseVector vector) {
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.mouse_vector = vector;
   return options;
 }
@@ -100,7 +100,7 @@ struct UtilityFixture {
   // Seconds of virtual time from a start mark.
   double Elapsed(double since) { return hm.host.Now() - since; }
 
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   mmouse::Mouse mouse;
   Utility util;
   std::size_t seen_ = 0;

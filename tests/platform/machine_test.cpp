@@ -6,14 +6,14 @@ namespace tob {
 namespace {
 
 MachineOptions StartingAt(double seconds, Date date) {
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.start_time_of_day = seconds;
   options.start_date = date;
   return options;
 }
 
 TEST(MachineClock, StartsAtTheGivenTimeAndCrossesMidnight) {
-  HeadlessMachine hm(StartingAt(86399, Date{1990, 12, 31}));
+  headless::HeadlessMachine hm(StartingAt(86399, Date{1990, 12, 31}));
   Clock& clock = hm.machine.clock();
   EXPECT_NEAR(clock.TimeOfDay(), 86399.0f, 0.06f);
   EXPECT_EQ(clock.DateText(), "12-31-1990");
@@ -23,7 +23,7 @@ TEST(MachineClock, StartsAtTheGivenTimeAndCrossesMidnight) {
 }
 
 TEST(MachineClock, HeadlessDefaultsAreFixed) {
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   EXPECT_NEAR(hm.machine.clock().TimeOfDay(), 36000.0f, 0.06f);
   EXPECT_EQ(hm.machine.clock().DateText(), "06-15-1990");
   // Each Idle() is one tick of virtual time.
@@ -42,7 +42,7 @@ class PeriodicTest : public ::testing::Test {
       hm.machine.Idle();
     }
   }
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   Machine& m = hm.machine;
   std::vector<double> served;
 };

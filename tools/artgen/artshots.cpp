@@ -89,7 +89,7 @@ class Shots {
   }
   bool Save(const std::string& name) {
     std::string error;
-    if (!WriteScreenshot(machine(), out_ / (name + ".png"), error)) {
+    if (!screenshot::WriteScreenshot(machine(), out_ / (name + ".png"), error)) {
       std::fprintf(stderr, "toberick-artshots: %s\n", error.c_str());
       return false;
     }
@@ -100,7 +100,7 @@ class Shots {
 
  private:
   static MachineOptions Options(const std::filesystem::path& data) {
-    MachineOptions options = HeadlessOptions();
+    MachineOptions options = headless::HeadlessOptions();
     options.folder = data;
     return options;
   }
@@ -108,7 +108,7 @@ class Shots {
   Screen& screen() { return machine().screen(); }
 
   std::filesystem::path out_;
-  HeadlessMachine headless_;
+  headless::HeadlessMachine headless_;
   artplot::Plotter plotter_;
   fontmini::FontMini font_;
   std::vector<artplot::LoadedEntry> entries_;

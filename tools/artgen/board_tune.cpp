@@ -405,7 +405,7 @@ int main(int argc, char** argv) {
                  argv[1], kRows, kCols);
     return 2;
   }
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   Screen& screen = hm.machine.screen();
   screen.SetGraphicsMode(0, 0);
   Board board(screen);

@@ -123,7 +123,7 @@ std::deque<int> KeysTo(const Screen& screen, int fromX, int fromY, int toX, int 
 
 class Photographer {
  public:
-  Photographer(HeadlessMachine& hm, game::Game& game, fs::path out)
+  Photographer(headless::HeadlessMachine& hm, game::Game& game, fs::path out)
       : hm_(hm), game_(game), out_(std::move(out)) {}
 
   // The game's text lines as they are printed: whose turn, a move to make, a refusal.
@@ -236,12 +236,12 @@ class Photographer {
 
   void Snap(const std::string& name) {
     std::string error;
-    if (!WriteShownScreenshot(hm_.machine, out_ / name, error)) {
+    if (!screenshot::WriteShownScreenshot(hm_.machine, out_ / name, error)) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     }
   }
 
-  HeadlessMachine& hm_;
+  headless::HeadlessMachine& hm_;
   game::Game& game_;
   fs::path out_;
   bool playing_ = false, spin_ = false, move_ = false;
@@ -277,19 +277,19 @@ int main(int argc, char** argv) {
   }
   std::ofstream(folder / "TOBERICK.TOP", std::ios::binary) << kTopTen;
 
-  MachineOptions options = HeadlessOptions();
+  MachineOptions options = headless::HeadlessOptions();
   options.folder = folder;
   options.start_time_of_day = kStartTime;
   int status = 0;
   {
-    HeadlessMachine hm(options);
-    std::vector<ScriptCommand> commands;
+    headless::HeadlessMachine hm(options);
+    std::vector<headless::ScriptCommand> commands;
     std::string parse_error;
-    if (!ParseScript(kSetup, commands, parse_error)) {
+    if (!headless::ParseScript(kSetup, commands, parse_error)) {
       std::fprintf(stderr, "setup script: %s\n", parse_error.c_str());
       return 1;
     }
-    ScriptRunner runner("setup", std::move(commands), out);
+    headless::ScriptRunner runner("setup", std::move(commands), out);
     runner.set_shown_screenshots(true);
     auto game = std::make_unique<game::Game>(hm.machine);
     game::InstallAssists(*game);

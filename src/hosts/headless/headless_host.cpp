@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tob {
+namespace tob::headless {
 
 double HeadlessHost::Now() {
   // Whole ticks counted as an integer, so the clock never drifts however long a run lasts.
@@ -54,4 +54,4 @@ void HeadlessMachine::Pass(double seconds) {
   while (host.Now() < end) machine.Idle();
 }
 
-}  // namespace tob
+}  // namespace tob::headless

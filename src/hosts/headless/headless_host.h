@@ -12,7 +12,7 @@
 #include "hosts/shared/spoken_words.h"
 #include "platform/machine.h"
 
-namespace tob {
+namespace tob::headless {
 
 class HeadlessHost : public Host {
  public:
@@ -61,4 +61,4 @@ struct HeadlessMachine {
   Machine machine;
 };
 
-}  // namespace tob
+}  // namespace tob::headless

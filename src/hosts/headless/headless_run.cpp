@@ -13,7 +13,7 @@
 #include "hosts/headless/script_runner.h"
 #include "platform/trace/trace_file.h"
 
-namespace tob {
+namespace tob::headless {
 
 namespace {
 
@@ -138,4 +138,4 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
   return status;
 }
 
-}  // namespace tob
+}  // namespace tob::headless

@@ -7,7 +7,7 @@
 
 #include "platform/machine.h"
 
-namespace tob {
+namespace tob::headless {
 
 struct HeadlessRunOptions {
   MachineOptions machine;  // start time, date, mouse, display, folder, game args
@@ -22,4 +22,4 @@ struct HeadlessRunOptions {
 int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machine&)>& program,
                 std::FILE* err);
 
-}  // namespace tob
+}  // namespace tob::headless

@@ -5,7 +5,7 @@
 
 #include "platform/input/keyboard.h"
 
-namespace tob {
+namespace tob::headless {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::optional<KeyPress> ParseKeyName(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace tob
+}  // namespace tob::headless

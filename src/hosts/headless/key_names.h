@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tob {
+namespace tob::headless {
 
 struct KeyPress {
   uint8_t code = 0;         // the character code, or the scan code when extended
@@ -16,4 +16,4 @@ struct KeyPress {
 // a code page 437 byte. Nothing for a name that is not a key.
 std::optional<KeyPress> ParseKeyName(std::string_view name);
 
-}  // namespace tob
+}  // namespace tob::headless

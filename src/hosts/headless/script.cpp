@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-namespace tob {
+namespace tob::headless {
 
 namespace {
 
@@ -336,4 +336,4 @@ bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::st
   return true;
 }
 
-}  // namespace tob
+}  // namespace tob::headless

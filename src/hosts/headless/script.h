@@ -10,7 +10,7 @@
 #include "hosts/headless/key_names.h"
 #include "platform/published/overlay.h"
 
-namespace tob {
+namespace tob::headless {
 
 struct ScriptCommand {
   enum Kind {
@@ -61,4 +61,4 @@ inline constexpr double kDefaultWaitSeconds = 60;
 // Parses a whole script. On a bad line returns false with "LINE: reason" in error.
 bool ParseScript(std::string_view text, std::vector<ScriptCommand>& out, std::string& error);
 
-}  // namespace tob
+}  // namespace tob::headless

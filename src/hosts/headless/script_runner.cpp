@@ -5,7 +5,7 @@
 
 #include "hosts/screenshot/screenshot.h"
 
-namespace tob {
+namespace tob::headless {
 
 namespace {
 
@@ -391,9 +391,9 @@ void ScriptRunner::Screenshot(Machine& machine, const ScriptCommand& cmd) {
   if (!screenshot_dir_.empty()) std::filesystem::create_directories(screenshot_dir_, ec);
   std::string error;
   const std::filesystem::path path = screenshot_dir_ / cmd.text;
-  const bool written = shown_screenshots_ ? WriteShownScreenshot(machine, path, error)
-                                          : WriteScreenshot(machine, path, error);
+  const bool written = shown_screenshots_ ? screenshot::WriteShownScreenshot(machine, path, error)
+                                          : screenshot::WriteScreenshot(machine, path, error);
   if (!written) Fail(cmd, error);
 }
 
-}  // namespace tob
+}  // namespace tob::headless

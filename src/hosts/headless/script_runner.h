@@ -9,7 +9,7 @@
 #include "hosts/headless/script.h"
 #include "platform/machine.h"
 
-namespace tob {
+namespace tob::headless {
 
 class ScriptRunner {
  public:
@@ -87,4 +87,4 @@ class ScriptRunner {
   std::string failure_;
 };
 
-}  // namespace tob
+}  // namespace tob::headless

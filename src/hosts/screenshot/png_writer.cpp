@@ -8,7 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files/folder.h"
 
-namespace tob {
+namespace tob::screenshot {
 
 namespace {
 
@@ -66,4 +66,4 @@ bool WritePng(const std::filesystem::path& path, const uint32_t* rgb, int width,
   return true;
 }
 
-}  // namespace tob
+}  // namespace tob::screenshot

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <string>
 
-namespace tob {
+namespace tob::screenshot {
 
 // Writes width x height pixels of 0x00RRGGBB, row by row, as an 8-bit RGB PNG. On failure
 // returns false with the reason in error.
 bool WritePng(const std::filesystem::path& path, const uint32_t* rgb, int width, int height,
               std::string& error);
 
-}  // namespace tob
+}  // namespace tob::screenshot

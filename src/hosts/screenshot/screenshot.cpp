@@ -7,7 +7,7 @@
 #include "hosts/shared/overlay_raster.h"
 #include "hosts/shared/sharp_scaler.h"
 
-namespace tob {
+namespace tob::screenshot {
 namespace {
 
 // With the overlay showing, the picture is taken at twice the page's size, so that its marks
@@ -69,4 +69,4 @@ bool WriteShownScreenshot(Machine& machine, const std::filesystem::path& path, s
   return WriteWithChoices(machine, path, shown, kShownWidth, kShownHeight, error);
 }
 
-}  // namespace tob
+}  // namespace tob::screenshot

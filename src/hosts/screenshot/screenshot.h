@@ -4,7 +4,7 @@
 
 #include "platform/machine.h"
 
-namespace tob {
+namespace tob::screenshot {
 
 // Writes the shown screen as a PNG, with the mouse pointer when the driver shows it and the
 // overlay as the player sees it (both drawn over the picture, never into the page); while the
@@ -19,4 +19,4 @@ bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::s
 inline constexpr int kShownWidth = 1280, kShownHeight = 960;
 bool WriteShownScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error);
 
-}  // namespace tob
+}  // namespace tob::screenshot

@@ -43,7 +43,7 @@
 #include "hosts/shared/tone_synth.h"
 #include "platform/screen/ega.h"
 
-namespace tob {
+namespace tob::sdl {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -434,7 +434,7 @@ void SdlHost::SaveScreenshot(Machine& machine) {
   for (int n = 2; std::filesystem::exists(path, ec) && n < 1000; ++n)
     path = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
   std::string error;
-  if (WriteShownScreenshot(machine, path, error)) {
+  if (screenshot::WriteShownScreenshot(machine, path, error)) {
     ShowTitleNote("picture saved to " + path.string());
   } else {
     std::fprintf(stderr, "toberick: cannot save %s: %s\n", path.c_str(), error.c_str());
@@ -1077,4 +1077,4 @@ std::unique_ptr<Host> CreateSdlHost(const SdlOptions& options, std::string& erro
   return host;
 }
 
-}  // namespace tob
+}  // namespace tob::sdl

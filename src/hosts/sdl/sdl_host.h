@@ -7,7 +7,7 @@
 
 #include "platform/machine.h"
 
-namespace tob {
+namespace tob::sdl {
 
 struct SdlOptions {
   bool fullscreen = false;
@@ -25,4 +25,4 @@ struct SdlOptions {
 // reason in error. No audio device is not an error: the speaker keeps its timing in silence.
 std::unique_ptr<Host> CreateSdlHost(const SdlOptions& options, std::string& error);
 
-}  // namespace tob
+}  // namespace tob::sdl

@@ -60,7 +60,7 @@ EM_JS(void, tob_choices_shown, (int on),
 EM_ASYNC_JS(void, tob_wait, (int ms, int want_frame), { await Module.tob.wait(ms, want_frame); });
 // clang-format on
 
-namespace tob {
+namespace tob::web {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -570,31 +570,33 @@ std::unique_ptr<Host> CreateWebHost(std::string score_file, std::string& error) 
   return std::make_unique<WebHost>(std::move(score_file));
 }
 
-}  // namespace tob
+}  // namespace tob::web
 
 // Test hooks for the page's browser tests: the shown picture and a row of the text shadow.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const uint32_t* tob_test_shown_rgb() {
-  if (!tob::g_host || !tob::g_host->machine()) return nullptr;
-  return tob::g_host->ShownRgb(*tob::g_host->machine());
+  if (!tob::web::g_host || !tob::web::g_host->machine()) return nullptr;
+  return tob::web::g_host->ShownRgb(*tob::web::g_host->machine());
 }
 
 // What the game waits for, as the headless trace has it.
 EMSCRIPTEN_KEEPALIVE const char* tob_test_awaiting() {
   static std::string line;
-  if (!tob::g_host || !tob::g_host->machine()) return "";
-  line = tob::AwaitingLine(tob::g_host->machine()->awaiting());
+  if (!tob::web::g_host || !tob::web::g_host->machine()) return "";
+  line = tob::AwaitingLine(tob::web::g_host->machine()->awaiting());
   return line.c_str();
 }
 
 // The game's clock (seconds), which stands still while the game is paused.
-EMSCRIPTEN_KEEPALIVE double tob_test_clock() { return tob::g_host ? tob::g_host->Now() : -1; }
+EMSCRIPTEN_KEEPALIVE double tob_test_clock() {
+  return tob::web::g_host ? tob::web::g_host->Now() : -1;
+}
 
 EMSCRIPTEN_KEEPALIVE const char* tob_test_row_text(int row) {
   static std::string text;
-  if (!tob::g_host || !tob::g_host->machine()) return "";
-  text = tob::g_host->machine()->screen().ShownRowText(row);
+  if (!tob::web::g_host || !tob::web::g_host->machine()) return "";
+  text = tob::web::g_host->machine()->screen().ShownRowText(row);
   return text.c_str();
 }
 
@@ -604,9 +606,9 @@ extern "C" {
 
 // The centre of the square the game would accept for the move now asked for, or false.
 EMSCRIPTEN_KEEPALIVE int tob_test_hint(int* xy) {
-  if (!tob::g_host || !tob::g_host->machine()) return 0;
+  if (!tob::web::g_host || !tob::web::g_host->machine()) return 0;
   for (const tob::OverlayMark& m :
-       tob::g_host->machine()->overlay().layer(tob::OverlayLayer::kHint)) {
+       tob::web::g_host->machine()->overlay().layer(tob::OverlayLayer::kHint)) {
     if (m.shape == tob::MarkShape::kOutline) {
       xy[0] = m.x + m.w / 2;
       xy[1] = m.y + m.h / 2;

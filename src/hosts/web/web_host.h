@@ -7,7 +7,7 @@
 
 #include "platform/machine.h"
 
-namespace tob {
+namespace tob::web {
 
 // Where the page puts the data files and keeps the score table, in the module's file system.
 inline constexpr const char* kWebDataFolder = "/data";
@@ -19,4 +19,4 @@ inline constexpr const char* kWebKeptFolder = "/kept";
 // nullptr with the reason.
 std::unique_ptr<Host> CreateWebHost(std::string score_file, std::string& error);
 
-}  // namespace tob
+}  // namespace tob::web

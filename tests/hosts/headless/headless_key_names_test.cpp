@@ -41,7 +41,7 @@ TEST(KeyNames, NamedKeysModifiersAndSingleCharacters) {
                  {"Y", 'Y', false, 0},
                  {"#", '#', false, 0},
                  {"\\x84", 0x84, false, 0}}) {
-    const auto key = ParseKeyName(c.name);
+    const auto key = headless::ParseKeyName(c.name);
     ASSERT_TRUE(key) << c.name;
     EXPECT_EQ(key->code, c.code) << c.name;
     EXPECT_EQ(key->extended, c.extended) << c.name;
@@ -52,7 +52,7 @@ TEST(KeyNames, NamedKeysModifiersAndSingleCharacters) {
 TEST(KeyNames, AnythingElseIsNotAKey) {
   for (const char* name : {"", "Enterr", "F0", "F11", "F1x", "Ctrl+", "Ctrl+1", "Ctrl+AB", "Alt+!",
                            "ab", "\\x00", "\\xZZ", "Shift+A"}) {
-    EXPECT_FALSE(ParseKeyName(name)) << name;
+    EXPECT_FALSE(headless::ParseKeyName(name)) << name;
   }
 }
 

@@ -25,9 +25,9 @@ TEST(ScriptParse, ReadsEveryCommandWithItsLine) {
       "wait-trace \"music\" 3\n"
       "screenshot board.png\n"
       "expect-pixel 639 349 -1\n";
-  std::vector<ScriptCommand> cmds;
+  std::vector<headless::ScriptCommand> cmds;
   std::string error;
-  ASSERT_TRUE(ParseScript(text, cmds, error)) << error;
+  ASSERT_TRUE(headless::ParseScript(text, cmds, error)) << error;
   ASSERT_EQ(cmds.size(), 13u);
   EXPECT_EQ(cmds[0].line, 3);
   EXPECT_EQ(cmds[0].keys[0].code, 13);
@@ -39,10 +39,10 @@ TEST(ScriptParse, ReadsEveryCommandWithItsLine) {
   EXPECT_DOUBLE_EQ(cmds[5].seconds, 2.5);
   // Unquoted, the text runs to the end of the line; quoted, a time-out may follow it.
   EXPECT_EQ(cmds[6].text, "It's your turn 30");
-  EXPECT_DOUBLE_EQ(cmds[6].seconds, kDefaultWaitSeconds);
+  EXPECT_DOUBLE_EQ(cmds[6].seconds, headless::kDefaultWaitSeconds);
   EXPECT_EQ(cmds[7].text, "  Press");
   EXPECT_DOUBLE_EQ(cmds[7].seconds, 7.5);
-  EXPECT_EQ(cmds[10].kind, ScriptCommand::kWaitTrace);
+  EXPECT_EQ(cmds[10].kind, headless::ScriptCommand::kWaitTrace);
   EXPECT_EQ(cmds[11].text, "board.png");
   EXPECT_EQ(cmds[12].attribute, -1);
 }
@@ -84,10 +84,10 @@ TEST(ScriptParse, ABadLineIsReportedWithItsNumber) {
                  {"end", "end without its repeat"},
                  {"end now", "unexpected words"},
                  {"repeat 2", "repeat without its end"}}) {
-    std::vector<ScriptCommand> cmds;
+    std::vector<headless::ScriptCommand> cmds;
     std::string error;
     const std::string text = std::string("key Enter\n# fine so far\n") + c.line + "\nkey Esc\n";
-    EXPECT_FALSE(ParseScript(text, cmds, error)) << c.line;
+    EXPECT_FALSE(headless::ParseScript(text, cmds, error)) << c.line;
     EXPECT_EQ(error.rfind("3: ", 0), 0u) << c.line << " -> " << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << " -> " << error;
   }

@@ -24,17 +24,17 @@ namespace fs = std::filesystem;
 class ScriptRunTest : public ::testing::Test {
  protected:
   int Run(const std::string& script, const std::function<int(Machine&)>& program,
-          const std::function<void(HeadlessRunOptions&)>& adjust = {}) {
+          const std::function<void(headless::HeadlessRunOptions&)>& adjust = {}) {
     const fs::path file = dir / "test.script";
     std::ofstream(file, std::ios::binary) << script;
-    HeadlessRunOptions options;
-    options.machine = HeadlessOptions();
+    headless::HeadlessRunOptions options;
+    options.machine = headless::HeadlessOptions();
     options.script = file;
     options.screenshot_dir = dir / "shots";
     options.trace_file = dir / "trace.txt";
     if (adjust) adjust(options);
     std::FILE* err = std::tmpfile();
-    const int status = RunHeadless(options, program, err);
+    const int status = headless::RunHeadless(options, program, err);
     std::rewind(err);
     char buf[4096];
     messages.clear();
@@ -262,7 +262,7 @@ TEST_F(ScriptRunTest, WhatCannotBeUsedIsSaidInOneLineBeforeTheProgramStarts) {
   struct Case {
     const char* name;
     std::string script;
-    std::function<void(HeadlessRunOptions&)> adjust;
+    std::function<void(headless::HeadlessRunOptions&)> adjust;
     const char* said;
   };
   const Case cases[] = {

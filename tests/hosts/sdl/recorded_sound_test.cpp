@@ -45,7 +45,7 @@ std::vector<float> Record(const std::function<void(Machine&, Host&)>& play,
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
   {
-    std::unique_ptr<Host> host = CreateSdlHost(SdlOptions{}, skip_reason);
+    std::unique_ptr<Host> host = sdl::CreateSdlHost(sdl::SdlOptions{}, skip_reason);
     if (!host) return {};
     MachineOptions options;
     options.start_time_of_day = 36000;

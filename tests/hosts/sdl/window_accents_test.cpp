@@ -112,7 +112,7 @@ TEST(WindowAccents, DeadKeysAndTheComposeKeyTypeAccentedLetters) {
   setenv("LC_ALL", "C.UTF-8", 1);
   {
     std::string error;
-    std::unique_ptr<Host> host = CreateSdlHost(SdlOptions{}, error);
+    std::unique_ptr<Host> host = sdl::CreateSdlHost(sdl::SdlOptions{}, error);
     ASSERT_TRUE(host) << error;
     Machine machine(*host, MachineOptions{});
     Typed(machine, 500);

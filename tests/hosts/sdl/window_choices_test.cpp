@@ -102,7 +102,7 @@ TEST(WindowChoices, TwoPlayersAreSetUpAndATurnIsPlayedWithTheMouseAlone) {
   double quiet_until = 0;
   const auto begin = Clock::now();
   std::string error;
-  std::unique_ptr<Host> window = CreateSdlHost(SdlOptions{}, error);
+  std::unique_ptr<Host> window = sdl::CreateSdlHost(sdl::SdlOptions{}, error);
   ASSERT_TRUE(window) << error;
 
   auto click = [&](Machine& machine, const std::string& label) {

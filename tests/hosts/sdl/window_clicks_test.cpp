@@ -51,7 +51,7 @@ TEST(WindowClicks, AHundredClicksOfNoDurationAreAHundredClicks) {
                                             fs::path(TOBERICK_BINARY_DIR) / "window-clicks-config");
   {
     std::string error;
-    std::unique_ptr<Host> host = CreateSdlHost(SdlOptions{}, error);
+    std::unique_ptr<Host> host = sdl::CreateSdlHost(sdl::SdlOptions{}, error);
     ASSERT_TRUE(host) << error;
     MachineOptions options;
     options.start_time_of_day = 36000;

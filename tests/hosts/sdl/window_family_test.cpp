@@ -83,7 +83,7 @@ class WindowFamily : public ::testing::Test {
     environment_ = std::make_unique<test::WindowEnvironment>(
         x_, fs::path(TOBERICK_BINARY_DIR) / "window-family-config" /
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    SdlOptions options;
+    sdl::SdlOptions options;
     options.settings_file = fs::path(TOBERICK_BINARY_DIR) / "window-family-config" /
                             ::testing::UnitTest::GetInstance()->current_test_info()->name() /
                             "settings";
@@ -92,7 +92,7 @@ class WindowFamily : public ::testing::Test {
     options.greet_first_start = greet;
     settings_ = options.settings_file;
     std::string error;
-    host_ = CreateSdlHost(options, error);
+    host_ = sdl::CreateSdlHost(options, error);
     if (!host_) {
       skip_ = error;
       return false;

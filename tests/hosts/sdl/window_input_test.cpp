@@ -34,7 +34,7 @@ class WindowInput : public ::testing::Test {
     machine_.reset();
     host_.reset();
     std::string error;
-    host_ = CreateSdlHost(SdlOptions{}, error);
+    host_ = sdl::CreateSdlHost(sdl::SdlOptions{}, error);
     if (!host_) GTEST_SKIP() << "no SDL here: " << error;
     MachineOptions options;
     options.start_time_of_day = 36000;

@@ -146,7 +146,7 @@ TEST(WindowKeptGame, ClosedMidGameAndAcceptedTheWindowShowsWhatItShowedWhenClose
   std::thread answer;
   {
     std::string error;
-    std::unique_ptr<Host> window = CreateSdlHost(SdlOptions{}, error);
+    std::unique_ptr<Host> window = sdl::CreateSdlHost(sdl::SdlOptions{}, error);
     ASSERT_TRUE(window) << error;
     std::string typing;
     bool moved = false;
@@ -238,7 +238,7 @@ TEST(WindowKeptGame, ClosedMidGameAndAcceptedTheWindowShowsWhatItShowedWhenClose
 
   // Started again: the question, a click on Yes, and the turn as it was.
   std::string error;
-  std::unique_ptr<Host> window = CreateSdlHost(SdlOptions{}, error);
+  std::unique_ptr<Host> window = sdl::CreateSdlHost(sdl::SdlOptions{}, error);
   ASSERT_TRUE(window) << error;
   std::vector<uint32_t> resumed;
   bool clicked = false;

@@ -132,7 +132,7 @@ TEST(WindowPicture, WhatTheWindowShowsIsTheWholePicture) {
         x, fs::path(TOBERICK_BINARY_DIR) / "window-picture-config");
     {
       std::string error;
-      std::unique_ptr<Host> host = CreateSdlHost(SdlOptions{}, error);
+      std::unique_ptr<Host> host = sdl::CreateSdlHost(sdl::SdlOptions{}, error);
       ASSERT_TRUE(host) << error;
       // The bands' segments: attached by the server and by us, and already marked for removal,
       // so that a killed game leaves none behind; none where the server has no use for them.
@@ -230,10 +230,10 @@ TEST(WindowPicture, WhatTheWindowShowsIsTheWholePicture) {
 TEST(WindowPicture, TheWindowSurfaceHoldsTheWholePictureAfterMarksMove) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  SdlOptions options;
+  sdl::SdlOptions options;
   options.settings_file = fs::path(TOBERICK_BINARY_DIR) / "window-surface-settings";
   std::string error;
-  std::unique_ptr<Host> host = CreateSdlHost(options, error);
+  std::unique_ptr<Host> host = sdl::CreateSdlHost(options, error);
   if (!host) GTEST_SKIP() << "no SDL here: " << error;
   auto machine_owner = std::make_unique<Machine>(*host, MachineOptions{});
   Machine& machine = *machine_owner;

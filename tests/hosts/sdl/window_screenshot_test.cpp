@@ -43,10 +43,10 @@ TEST(WindowScreenshot, F12SavesTheShownShapeInThePictureFolderAndSaysWhere) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const test::TempFolder pictures_folder("toberick-shots");
   const fs::path& folder = pictures_folder.path();
-  SdlOptions options;
+  sdl::SdlOptions options;
   options.picture_folder = folder;
   std::string error;
-  std::unique_ptr<Host> host = CreateSdlHost(options, error);
+  std::unique_ptr<Host> host = sdl::CreateSdlHost(options, error);
   if (!host) GTEST_SKIP() << "no SDL here: " << error;
   MachineOptions machine_options;
   machine_options.start_time_of_day = 36000;

@@ -58,7 +58,7 @@ TEST(SpokenText, AQuestionNamesTheButtonsItsWordsDoNot) {
 }
 
 struct Rig {
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   SpeechPlanner planner;
   Rig() { hm.machine.screen().SetGraphicsMode(0, 0); }
   void Show(int row, const std::string& text) {

@@ -9,7 +9,7 @@ namespace tob {
 namespace {
 
 TEST(Awaiting, EachChangeIsOneTraceLineAndTheSameAgainIsNone) {
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   Awaiting question;
   question.kind = WaitKind::kYesNo;
   question.keys = {{CharKey('Y'), "Yes"}, {CharKey('N'), "No"}};

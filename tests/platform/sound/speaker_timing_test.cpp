@@ -16,7 +16,7 @@ class SpeakerTest : public ::testing::Test {
   // The first tick at or after t: where a wait for t ends on the virtual clock.
   static double TickAfter(double t) { return std::ceil(t * kTicksPerSecond - 1e-9) * kTick; }
 
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   Speaker& speaker = hm.machine.speaker();
 };
 
