@@ -1,0 +1,36 @@
+#include "hosts/shared/offered_choices.h"
+
+namespace tob::hosts {
+
+OfferedChoices::Change OfferedChoices::Follow(Machine& machine) {
+  Change change;
+  const bool on = machine.overlay().aid(Aid::kChoices);
+  if (on != band_on_) {
+    band_on_ = on;
+    band_dirty_ = true;
+    change.band = true;
+  }
+  if (machine.awaiting_generation() != list_) {
+    list_ = machine.awaiting_generation();
+    buttons_ = LayOutChoices(machine.awaiting());
+    band_dirty_ = true;
+    change.list = true;
+  }
+  if (machine.overlay().ActiveSwaps() != swaps_) {
+    swaps_ = machine.overlay().ActiveSwaps();
+    band_dirty_ = true;
+  }
+  return change;
+}
+
+void OfferedChoices::PressAt(Keyboard& keyboard, int x, int y) const {
+  if (const ChoiceButton* b = ChoiceAt(buttons_, x, y)) PressAwaitedKey(keyboard, b->key);
+}
+
+void OfferedChoices::Choose(Machine& machine, int index, uint64_t list) const {
+  const std::vector<AwaitedKey>& keys = machine.awaiting().keys;
+  if (list != PageListNumber(list_) || index < 0 || index >= static_cast<int>(keys.size())) return;
+  PressAwaitedKey(machine.keyboard(), keys[static_cast<std::size_t>(index)].key);
+}
+
+}  // namespace tob::hosts
