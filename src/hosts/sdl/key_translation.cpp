@@ -71,15 +71,36 @@ HostKey NamedKey(SDL_Scancode sc) {
 
 bool TextInputAllowed(uint16_t mods) { return !(mods & KMOD_CTRL) && !(mods & KMOD_LALT); }
 
-std::optional<BiosKey> TranslateKeyDown(SDL_Keycode key, SDL_Scancode sc, uint16_t mods) {
+namespace {
+
+hosts::KeyMods ModsOf(uint16_t mods) {
   hosts::KeyMods m;
   m.shift = mods & KMOD_SHIFT;
   m.ctrl = mods & KMOD_CTRL;
   m.left_alt = mods & KMOD_LALT;
   m.num_lock = mods & KMOD_NUM;
-  // SDL names a key that prints a character by that character; the others carry a mask bit.
-  const char32_t symbol = (key & SDLK_SCANCODE_MASK) ? 0 : static_cast<char32_t>(key);
-  return hosts::TranslateKeyDown(NamedKey(sc), symbol, m);
+  return m;
+}
+
+// SDL names a key that prints a character by that character; the others carry a mask bit.
+char32_t SymbolOf(SDL_Keycode key) {
+  return (key & SDLK_SCANCODE_MASK) ? 0 : static_cast<char32_t>(key);
+}
+
+}  // namespace
+
+std::optional<BiosKey> TranslateKeyDown(SDL_Keycode key, SDL_Scancode sc, uint16_t mods) {
+  return hosts::TranslateKeyDown(NamedKey(sc), SymbolOf(key), ModsOf(mods));
+}
+
+hosts::KeyPress KeyPressOf(const SDL_Keysym& key, bool repeat) {
+  hosts::KeyPress press;
+  press.key = NamedKey(key.scancode);
+  press.symbol = SymbolOf(key.sym);
+  press.mods = ModsOf(key.mod);
+  press.modified = key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI);
+  press.repeat = repeat;
+  return press;
 }
 
 uint8_t ShiftFlagsFromMods(uint16_t mods, bool insert_on) {

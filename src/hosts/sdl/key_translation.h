@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/shared/bios_keys.h"
+#include "hosts/shared/shell_input.h"
 
 namespace tob::sdl {
 
@@ -21,6 +22,10 @@ using hosts::UnicodeToCp437;
 // text-input event (so every keyboard layout and dead key works), unless Ctrl or the left Alt
 // turns the key into a control code or an Alt combination.
 std::optional<BiosKey> TranslateKeyDown(SDL_Keycode key, SDL_Scancode scancode, uint16_t mods);
+
+// A key press as the host shell takes it: the key by its position, the character SDL names it
+// by, the modifiers held.
+hosts::KeyPress KeyPressOf(const SDL_Keysym& key, bool repeat);
 
 // Whether text input should be taken while these modifiers are held (not with Ctrl or left Alt,
 // which make combinations; AltGr, the right Alt, types characters on many layouts).
