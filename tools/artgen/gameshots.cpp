@@ -32,6 +32,7 @@
 #include "hosts/headless/script.h"
 #include "hosts/headless/script_runner.h"
 #include "hosts/screenshot/screenshot.h"
+#include "hosts/shared/offered_choices.h"
 
 namespace {
 
@@ -236,7 +237,8 @@ class Photographer {
 
   void Snap(const std::string& name) {
     std::string error;
-    if (!screenshot::WriteShownScreenshot(hm_.machine, out_ / name, error)) {
+    if (!screenshot::WriteShownScreenshot(hm_.machine, out_ / name, error,
+                                          hosts::ChoiceBandBelow)) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     }
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "hosts/screenshot/screenshot.h"
+#include "hosts/shared/offered_choices.h"
 
 namespace tob::headless {
 
@@ -391,8 +392,11 @@ void ScriptRunner::Screenshot(Machine& machine, const ScriptCommand& cmd) {
   if (!screenshot_dir_.empty()) std::filesystem::create_directories(screenshot_dir_, ec);
   std::string error;
   const std::filesystem::path path = screenshot_dir_ / cmd.text;
-  const bool written = shown_screenshots_ ? screenshot::WriteShownScreenshot(machine, path, error)
-                                          : screenshot::WriteScreenshot(machine, path, error);
+  // As a player's host shows it: with the choices' band below while that aid is on.
+  const bool written =
+      shown_screenshots_
+          ? screenshot::WriteShownScreenshot(machine, path, error, hosts::ChoiceBandBelow)
+          : screenshot::WriteScreenshot(machine, path, error, hosts::ChoiceBandBelow);
   if (!written) Fail(cmd, error);
 }
 

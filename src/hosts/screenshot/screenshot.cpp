@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "hosts/screenshot/png_writer.h"
-#include "hosts/shared/choice_buttons.h"
 #include "hosts/shared/overlay_raster.h"
 #include "hosts/shared/sharp_scaler.h"
 
@@ -26,28 +25,25 @@ std::vector<uint32_t> ShownPage(Machine& machine) {
   return rgb;
 }
 
-// The picture as the window shows it: with the choices aid on, the band of the game's choices
-// below it.
-bool WriteWithChoices(Machine& machine, const std::filesystem::path& path,
-                      std::vector<uint32_t>& picture, int w, int h, std::string& error) {
-  if (!machine.overlay().aid(Aid::kChoices)) return WritePng(path, picture.data(), w, h, error);
-  const int band_h = hosts::ChoiceBandPixels(h);
-  picture.resize(static_cast<std::size_t>(w) * (h + band_h));
-  hosts::DrawChoiceBand(hosts::LayOutChoices(machine.awaiting()), machine.overlay().ActiveSwaps(),
-                        w, h, 0, band_h, picture.data() + static_cast<std::size_t>(w) * h, w);
-  return WritePng(path, picture.data(), w, h + band_h, error);
+// The picture w x h as the host shows it, with the rows below it.
+bool WriteWithBelow(const std::filesystem::path& path, std::vector<uint32_t>& picture, int w, int h,
+                    const std::vector<uint32_t>& below, std::string& error) {
+  picture.insert(picture.end(), below.begin(), below.end());
+  return WritePng(path, picture.data(), w, h + static_cast<int>(below.size() / w), error);
 }
 
 }  // namespace
 
-bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error) {
+bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error,
+                     const PictureBelow& below) {
   const std::vector<uint32_t> rgb = ShownPage(machine);
   const std::vector<OverlayMark> marks =
       ShownMarks(machine.screen(), machine.overlay(), machine.host().Now());
-  if (marks.empty() && !machine.overlay().aid(Aid::kChoices))
+  const int w = kScreenWidth * kOverlayScale, h = kScreenHeight * kOverlayScale;
+  const std::vector<uint32_t> rows = below ? below(machine, w, h) : std::vector<uint32_t>{};
+  if (marks.empty() && rows.empty())
     return WritePng(path, rgb.data(), kScreenWidth, kScreenHeight, error);
 
-  const int w = kScreenWidth * kOverlayScale, h = kScreenHeight * kOverlayScale;
   std::vector<uint32_t> big(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
     const uint32_t* from = rgb.data() + static_cast<std::size_t>(y / kOverlayScale) * kScreenWidth;
@@ -55,10 +51,11 @@ bool WriteScreenshot(Machine& machine, const std::filesystem::path& path, std::s
     for (int x = 0; x < w; ++x) to[x] = from[x / kOverlayScale];
   }
   hosts::DrawOverlayMarks(marks, big.data(), w, w, h);
-  return WriteWithChoices(machine, path, big, w, h, error);
+  return WriteWithBelow(path, big, w, h, rows, error);
 }
 
-bool WriteShownScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error) {
+bool WriteShownScreenshot(Machine& machine, const std::filesystem::path& path, std::string& error,
+                          const PictureBelow& below) {
   const std::vector<uint32_t> rgb = ShownPage(machine);
   hosts::SharpScaler scaler;
   scaler.Configure(kShownWidth, kShownHeight);
@@ -66,7 +63,9 @@ bool WriteShownScreenshot(Machine& machine, const std::filesystem::path& path, s
   scaler.Draw(rgb.data(), shown.data(), kShownWidth, {0, 0, kShownWidth, kShownHeight});
   hosts::DrawOverlayMarks(ShownMarks(machine.screen(), machine.overlay(), machine.host().Now()),
                           shown.data(), kShownWidth, kShownWidth, kShownHeight);
-  return WriteWithChoices(machine, path, shown, kShownWidth, kShownHeight, error);
+  const std::vector<uint32_t> rows =
+      below ? below(machine, kShownWidth, kShownHeight) : std::vector<uint32_t>{};
+  return WriteWithBelow(path, shown, kShownWidth, kShownHeight, rows, error);
 }
 
 }  // namespace tob::screenshot

@@ -280,7 +280,7 @@ void SdlHost::SaveScreenshot(Machine& machine) {
   for (int n = 2; std::filesystem::exists(path, ec) && n < 1000; ++n)
     path = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
   std::string error;
-  if (screenshot::WriteShownScreenshot(machine, path, error)) {
+  if (screenshot::WriteShownScreenshot(machine, path, error, hosts::ChoiceBandBelow)) {
     ShowTitleNote("picture saved to " + path.string());
   } else {
     std::fprintf(stderr, "toberick: cannot save %s: %s\n", path.c_str(), error.c_str());

@@ -33,4 +33,13 @@ void OfferedChoices::Choose(Machine& machine, int index, uint64_t list) const {
   PressAwaitedKey(machine.keyboard(), keys[static_cast<std::size_t>(index)].key);
 }
 
+std::vector<uint32_t> ChoiceBandBelow(Machine& machine, int w, int h) {
+  if (!machine.overlay().aid(Aid::kChoices)) return {};
+  const int band_h = ChoiceBandPixels(h);
+  std::vector<uint32_t> band(static_cast<std::size_t>(w) * band_h);
+  DrawChoiceBand(LayOutChoices(machine.awaiting()), machine.overlay().ActiveSwaps(), w, h, 0,
+                 band_h, band.data(), w);
+  return band;
+}
+
 }  // namespace tob::hosts

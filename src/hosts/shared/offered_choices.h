@@ -40,6 +40,10 @@ class OfferedChoices {
   std::vector<Overlay::ColourSwap> swaps_;  // the display colours the band was drawn in
 };
 
+// The choices' band as a host shows it below a picture w x h: its rows, w pixels wide; none
+// while the choices aid is off. For pictures of the screen as the player sees it.
+std::vector<uint32_t> ChoiceBandBelow(Machine& machine, int w, int h);
+
 // The number of a list as a page is told it: 31 bits.
 inline uint64_t PageListNumber(uint64_t list) { return list & 0x7FFFFFFF; }
 
