@@ -100,6 +100,8 @@ class SdlHost final : public Host, private hosts::ShellAdapter {
     SDL_FlushEvent(SDL_TEXTINPUT);
   }
 
+  bool StartVideo(std::string& error);
+  bool OpenWindow(bool fullscreen, std::string& error);
   void HandleEvent(const SDL_Event& e, Machine& machine);
   void HandleWindowEvent(const SDL_WindowEvent& e);
   void HandleButton(const SDL_MouseButtonEvent& e);
@@ -166,6 +168,16 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
   sound_.SetGain(hosts::SoundGain(settings));
   start_counter_ = SDL_GetPerformanceCounter();
   counter_rate_ = static_cast<double>(SDL_GetPerformanceFrequency());
+  picture_folder_ = options.picture_folder;
+  find_picture_folder_ = options.find_picture_folder;
+  if (!StartVideo(error) || !OpenWindow(options.fullscreen || settings.fullscreen, error)) {
+    return false;
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+bool SdlHost::StartVideo(std::string& error) {
   // The picture is composed on the processor; handing it to the display directly is cheaper
   // than through a 3-D context, which on a machine without graphics acceleration would be a
   // software renderer with a thread per core.
@@ -185,6 +197,13 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
     error = "no display found";
     return false;
   }
+  return true;
+}
+
+// The window at the size the player left it (when it still fits the display), or the largest
+// 4:3 that fits; full screen over the display where no window manager makes it.
+bool SdlHost::OpenWindow(bool fullscreen, std::string& error) {
+  const hosts::HostSettings& settings = shell_.settings();
   SDL_Rect usable{0, 0, 1280, 1024};
   SDL_GetDisplayUsableBounds(0, &usable);
   int w = 0, h = 0;
@@ -197,7 +216,7 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
   windowed_h_ = h;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-  if (options.fullscreen || settings.fullscreen) {
+  if (fullscreen) {
     SDL_Rect display{0, 0, w, h};
     if (OnX() && NoWindowManagerForFullScreen() && SDL_GetDisplayBounds(0, &display) == 0) {
       flags |= SDL_WINDOW_BORDERLESS;
@@ -210,8 +229,6 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
       flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
   }
-  picture_folder_ = options.picture_folder;
-  find_picture_folder_ = options.find_picture_folder;
   window_.reset(SDL_CreateWindow(kTitle, x, y, w, h, flags));
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -226,8 +243,6 @@ bool SdlHost::Open(const SdlOptions& options, std::string& error) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
   }
-
-  SDL_StartTextInput();
   return true;
 }
 
