@@ -333,5 +333,28 @@ TEST_F(HostShellTest, AHiddenPageHoldsTheGameWithoutACardUntilShown) {
   EXPECT_EQ(hm.machine.keyboard().Read(), "");
 }
 
+TEST_F(HostShellTest, AViewerSeesEveryToneAndEveryNewListOfChoices) {
+  struct Viewer : hosts::ShellViewer {
+    void Tone(const ToneEvent& tone) override { tones.push_back(tone.hz); }
+    void ChoicesOffered(Machine& machine) override { kinds.push_back(machine.awaiting().kind); }
+    std::vector<double> tones;
+    std::vector<WaitKind> kinds;
+  } viewer;
+  hm.host.shell().AddViewer(&viewer);
+  hm.machine.Idle();
+  Awaiting question;
+  question.kind = WaitKind::kYesNo;
+  question.keys = {{"y", "Yes"}, {"n", "No"}};
+  hm.machine.Await(question);
+  hm.machine.speaker().Sound(440, 2);
+  hm.machine.Idle();
+  hm.machine.Idle();
+  EXPECT_EQ(viewer.kinds, (std::vector<WaitKind>{WaitKind::kNothing, WaitKind::kYesNo}));
+  ASSERT_FALSE(viewer.tones.empty());
+  EXPECT_EQ(viewer.tones[0], 440);
+  EXPECT_EQ(hm.host.tones().size(), viewer.tones.size()) << "the host plays what the viewer hears";
+  hm.host.shell().RemoveViewer(&viewer);
+}
+
 }  // namespace
 }  // namespace tob
