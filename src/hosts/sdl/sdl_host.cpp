@@ -25,16 +25,15 @@
 #include "hosts/sdl/key_translation.h"
 #include "hosts/sdl/sdl_handles.h"
 #include "hosts/sdl/start_up_environment.h"
+#include "hosts/sdl/window_picture.h"
 #include "hosts/sdl/window_sound.h"
 #include "hosts/sdl/x11/x11_event_wait.h"
-#include "hosts/sdl/x11/x11_picture.h"
 #include "hosts/sdl/x11/x11_window_manager.h"
 #include "hosts/shared/choice_buttons.h"
 #include "hosts/shared/host_settings.h"
 #include "hosts/shared/host_shell.h"
 #include "hosts/shared/host_timing.h"
 #include "hosts/shared/letterbox.h"
-#include "hosts/shared/output_parts.h"
 #include "platform/screen/ega.h"
 
 namespace tob::sdl {
@@ -110,32 +109,19 @@ class SdlHost final : public Host, private hosts::ShellAdapter {
   // The next event within ms milliseconds, taken; false when none came.
   bool WaitForEvent(SDL_Event& e, int ms);
   void FollowDriverPosition(Machine& machine);
-  void PresentOnSurface(Machine& machine, const hosts::ShownFrame& frame);
-  void PresentToX(Machine& machine, const hosts::ShownFrame& frame);
   void ToggleFullscreen();
   bool FullScreen() const;
   bool OnX() const;
   void SaveScreenshot(Machine& machine);
   void ShowTitleNote(const std::string& note);
-  // The picture's part of the window: all of it, or what the choices' band leaves.
-  int PictureAreaHeight(int w, int h) const;
-  hosts::Rect PictureRect(int w, int h) const {
-    return hosts::LetterboxRect(w, PictureAreaHeight(w, h));
-  }
-  void DrawBand(Machine& machine, uint32_t* pixels, int pitch, int w, int h, int y0, int y1);
-  void SendBand(Machine& machine, int w, int h);
 
   // In the order they go in reverse: the window's pictures before the window, SDL last.
   SdlLibrary library_;
   WindowHandle window_;
   // On an X display the idle wait is one poll of the connection; elsewhere SDL waits.
   std::unique_ptr<X11EventWait> x11_wait_;
-  // On an X display the picture goes to the server band by band, and the window has no surface.
-  std::unique_ptr<X11Picture> x11_;
-  // The picture is composed straight into the window's surface when that holds 0x00RRGGBB
-  // pixels; only a surface of another format needs this frame of its size beside it.
-  SurfaceHandle frame_;
-  SDL_Surface* drawn_surface_ = nullptr;  // the window surface the picture was last drawn for
+  // Its drawing context belongs to the display, which closes with the window.
+  WindowPicture picture_;
   hosts::SettingsFile settings_file_{{}};
   hosts::HostShell shell_;
   WindowSound sound_;  // after the shell, whose clock its thread follows
@@ -237,9 +223,8 @@ bool SdlHost::OpenWindow(bool fullscreen, std::string& error) {
   SDL_SetWindowMinimumSize(window_.get(), 320, 240);
   EndPlainlyWhenTheDisplayGoes(window_.get());
   HangUpAsTerminate();
-  x11_ = X11Picture::Open(window_.get());
   x11_wait_ = X11EventWait::Open(window_.get());
-  if (!x11_ && !SDL_GetWindowSurface(window_.get())) {
+  if (!picture_.Open(window_.get())) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
   }
@@ -411,7 +396,7 @@ void SdlHost::HandleEvent(const SDL_Event& e, Machine& machine) {
       SDL_GetMouseState(&wx, &wy);
       int ww = 0, wh = 0;
       SDL_GetWindowSize(window_.get(), &ww, &wh);
-      hosts::WindowToScreen(PictureRect(ww, wh), wx, wy, sx, sy);
+      hosts::WindowToScreen(PictureRect(shell_, ww, wh), wx, wy, sx, sy);
       machine.mouse().SetHostPosition(sx, sy);
       break;
     }
@@ -459,7 +444,7 @@ void SdlHost::HandleButton(const SDL_MouseButtonEvent& e) {
                                                   : 0;
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
-  const hosts::Rect r = PictureRect(ww, wh);
+  const hosts::Rect r = PictureRect(shell_, ww, wh);
   if (e.x >= r.x && e.x < r.x + r.w && e.y >= r.y && e.y < r.y + r.h) {
     hosts::Point page;
     hosts::WindowToScreen(r, e.x, e.y, page.x, page.y);
@@ -482,7 +467,7 @@ void SdlHost::FollowDriverPosition(Machine& machine) {
   if (!placed || !(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS)) return;
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
-  hosts::Rect r = PictureRect(ww, wh);
+  hosts::Rect r = PictureRect(shell_, ww, wh);
   int wx = r.x + (machine.mouse().x() * r.w + r.w / 2) / kScreenWidth;
   int wy = r.y + (machine.mouse().y() * r.h + r.h / 2) / kScreenHeight;
   SDL_WarpMouseInWindow(window_.get(), wx, wy);
@@ -507,106 +492,10 @@ double SdlHost::WakeBy(Machine& machine, double deadline, double now) {
 }
 
 void SdlHost::Present(Machine& machine, const hosts::ShownFrame& frame) {
-  if (x11_) {
-    PresentToX(machine, frame);
-  } else {
-    PresentOnSurface(machine, frame);
-  }
+  picture_.Present(window_.get(), shell_, machine, frame);
   // The system pointer hides over the picture while the game shows its own.
   SDL_ShowCursor(frame.extras.pointer_visible ? SDL_DISABLE : SDL_ENABLE);
   sound_.Start();
-}
-
-// The server keeps the window's pixels, so only what changed is drawn and sent; a window shown
-// again, whose pixels the server may not have kept, is sent whole.
-void SdlHost::PresentToX(Machine& machine, const hosts::ShownFrame& frame) {
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_.get(), &w, &h);
-  if (w <= 0 || h <= 0) return;
-  const bool whole = frame.redraw || frame.resend;
-  const int ph = PictureAreaHeight(w, h);
-  hosts::FramePresenter& presenter = shell_.presenter();
-  const hosts::DirtyBoxes& dirty = shell_.FindDirty(
-      presenter.Refresh(machine.screen(), frame.extras, w, ph, whole), *frame.marks, w, ph);
-  x11_->Send(presenter, *frame.marks, dirty.boxes());
-  if (frame.band_on && (whole || frame.band_dirty)) SendBand(machine, w, h);
-}
-
-void SdlHost::PresentOnSurface(Machine& machine, const hosts::ShownFrame& frame) {
-  SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
-  if (!window_surface) return;
-  const int w = window_surface->w, h = window_surface->h;
-  bool whole = frame.redraw || window_surface != drawn_surface_;
-  SDL_Surface* target = window_surface;
-  if (window_surface->format->format != SDL_PIXELFORMAT_RGB888) {
-    if (!frame_ || frame_->w != w || frame_->h != h) {
-      frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
-      if (!frame_) return;
-      whole = true;
-    }
-    target = frame_.get();
-  } else {
-    frame_.reset();
-  }
-  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  uint32_t* pixels = static_cast<uint32_t*>(target->pixels);
-  const int pitch = target->pitch / 4;
-  const int ph = PictureAreaHeight(w, h);
-  hosts::FramePresenter& presenter = shell_.presenter();
-  const hosts::Region wrote =
-      presenter.Update(machine.screen(), frame.extras, pixels, pitch, w, ph, whole);
-  const hosts::DirtyBoxes& dirty = shell_.FindDirty(wrote, *frame.marks, w, ph);
-  hosts::DrawDirtyBoxes(presenter, *frame.marks, wrote, dirty, pixels, pitch);
-  std::vector<SDL_Rect> rects;
-  for (const hosts::Region& box : dirty.boxes())
-    rects.push_back(SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
-  if (frame.band_on && ph < h && (whole || frame.band_dirty)) {
-    DrawBand(machine, pixels + static_cast<std::ptrdiff_t>(ph) * pitch, pitch, w, h, 0, h - ph);
-    rects.push_back(SDL_Rect{0, ph, w, h - ph});
-  }
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  drawn_surface_ = window_surface;
-  if (frame.resend) {
-    if (target != window_surface) SDL_BlitSurface(frame_.get(), nullptr, window_surface, nullptr);
-    SDL_UpdateWindowSurface(window_.get());
-  } else if (!rects.empty()) {
-    if (target != window_surface) {
-      for (SDL_Rect& r : rects) {
-        SDL_Rect to = r;
-        SDL_BlitSurface(frame_.get(), &r, window_surface, &to);
-      }
-    }
-    SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
-  }
-}
-
-int SdlHost::PictureAreaHeight(int w, int h) const {
-  if (!shell_.choices().band_on()) return h;
-  return h - hosts::LayOutWithBand(w, h).band.h;
-}
-
-// Rows y0 .. y1 of the band (window rows from the band's top) into pixels, w wide: black, with
-// the buttons where the band lies under the picture.
-void SdlHost::DrawBand(Machine& machine, uint32_t* pixels, int pitch, int w, int h, int y0,
-                       int y1) {
-  const hosts::ChoiceLayout layout = hosts::LayOutWithBand(w, h);
-  for (int y = y0; y < y1; ++y) {
-    uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y - y0) * pitch;
-    std::fill(row, row + w, 0u);
-  }
-  hosts::DrawChoiceBand(shell_.choices().buttons(), machine.overlay().ActiveSwaps(), layout.band.w,
-                        layout.picture.h, y0, y1, pixels + layout.band.x, pitch);
-}
-
-void SdlHost::SendBand(Machine& machine, int w, int h) {
-  const int top = PictureAreaHeight(w, h);
-  const int rows = std::max(1, static_cast<int>(256 * 1024 / std::max(w, 1)));
-  std::vector<uint32_t> part(static_cast<std::size_t>(w) * std::min(rows, h - top));
-  for (int y = 0; y < h - top; y += rows) {
-    const int y1 = std::min(h - top, y + rows);
-    DrawBand(machine, part.data(), w, w, h, y, y1);
-    x11_->SendPixels(part.data(), w, 0, top + y, w, y1 - y);
-  }
 }
 
 }  // namespace
