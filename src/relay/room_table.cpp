@@ -26,8 +26,13 @@ struct RoomTable::Room {
     }
     return nullptr;
   }
-  uint8_t FreeGuestId() {
-    for (uint8_t id = 1;; ++id) {
+  // Ids go round 1..254 rather than starting from the lowest free one: frames sent to a member
+  // who has just left (before the sender heard of it) must not reach the next guest.
+  uint8_t next_guest = 1;
+  uint8_t NewGuestId() {
+    for (;;) {
+      const uint8_t id = next_guest;
+      next_guest = next_guest == 254 ? 1 : static_cast<uint8_t>(next_guest + 1);
       if (FindId(id) == nullptr) return id;
     }
   }
@@ -97,7 +102,7 @@ std::optional<CloseReason> RoomTable::Join(MemberLink* link, const room::RoomId&
   // The host's place is kept: a host coming back always finds it.
   const std::size_t guests = room.members.size() - (room.FindId(room::kHostMember) ? 1 : 0);
   if (role == Role::kGuest && guests + 1 >= limits_.max_members) return CloseReason::kRoomFull;
-  const uint8_t id = role == Role::kHost ? room::kHostMember : room.FreeGuestId();
+  const uint8_t id = role == Role::kHost ? room::kHostMember : room.NewGuestId();
   room::Joined joined{id, {}};
   for (const Member& m : room.members) joined.members.push_back({m.id, m.role});
   const MemberLink::Message arrival = Share(room::EncodeEnvelope(room::MemberJoined{{id, role}}));

@@ -19,8 +19,9 @@
 // The host makes the room id (random, 128 bits) and a host token it keeps; the first JoinAsHost
 // of an id opens the room, and a later one with the same token takes the host's place (a reload,
 // a new connection after a drop, a relay that restarted and lost its rooms). The host is always
-// member 0, guests get the lowest free id from 1. Everything after Send's and Deliver's first
-// bytes is opaque to the relay (room_crypto.h seals it).
+// member 0; guests get ids from 1 to 254 in turn, so that an id is not given again soon.
+// Everything after Send's and Deliver's first bytes is opaque to the relay (room_crypto.h seals
+// it).
 //
 // The relay refuses by closing the connection with one of the codes below and its words as the
 // reason; the page's CloseEvent has both.
