@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     const bool v6 = o.address.find(':') != std::string::npos;
     std::cerr << "toberick-relay: " << (o.tls_cert.empty() ? "http" : "https") << "://"
               << (v6 ? "[" + o.address + "]" : o.address) << ":" << server.port() << "/ "
-              << (o.site.empty() ? "(no site)" : "serving " + o.site.string())
-              << ", rooms at /room" << std::endl;
+              << (o.site.empty() ? "(no site)" : "serving " + o.site.string()) << ", rooms at /room"
+              << std::endl;
     server.Run();
     std::cerr << "toberick-relay: stopped" << std::endl;
   } catch (const std::exception& e) {

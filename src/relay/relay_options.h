@@ -17,10 +17,10 @@ struct RelayOptions {
   std::filesystem::path site;         // --site: the folder served; empty: no files
   std::filesystem::path tls_cert;     // --tls-cert and --tls-key: HTTPS and wss:// on the port
   std::filesystem::path tls_key;
-  RoomLimits rooms;                   // --max-members, --idle-seconds
+  RoomLimits rooms;                               // --max-members, --idle-seconds
   std::chrono::milliseconds join_timeout{10000};  // --join-seconds: a socket that joins no room
-  double rate_messages = 500;         // --rate-messages: a connection's messages a second...
-  double rate_bytes = 1 << 20;        // --rate-bytes: ...and bytes; each may burst two seconds'
+  double rate_messages = 500;             // --rate-messages: a connection's messages a second...
+  double rate_bytes = 1 << 20;            // --rate-bytes: ...and bytes; each may burst two seconds'
   std::size_t max_queue_bytes = 1 << 20;  // --max-queue: waiting to be sent to one member
   std::size_t max_connections = 20000;    // --max-connections
   bool metrics_from_anywhere = false;     // --metrics-from-anywhere: else loopback only

@@ -89,8 +89,8 @@ struct RelayServer::State : std::enable_shared_from_this<RelayServer::State> {
     if (stopping && open.empty()) stop_timer.cancel();
   }
   Clock::duration SweepPeriod() const {
-    const Clock::duration shortest = std::min<Clock::duration>(options.rooms.idle,
-                                                               options.join_timeout);
+    const Clock::duration shortest =
+        std::min<Clock::duration>(options.rooms.idle, options.join_timeout);
     return std::clamp<Clock::duration>(shortest / 4, std::chrono::milliseconds(10),
                                        std::chrono::seconds(1));
   }
@@ -265,9 +265,10 @@ class RoomSession : public std::enable_shared_from_this<RoomSession<Stream>>,
     timeout.idle_timeout = websocket::stream_base::none();
     timeout.keep_alive_pings = false;
     ws_.set_option(timeout);
-    ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(room::CloseCode(close_reason_)),
-                                            room::CloseWords(close_reason_)),
-                    [self = this->shared_from_this()](beast::error_code) {});
+    ws_.async_close(
+        websocket::close_reason(static_cast<websocket::close_code>(room::CloseCode(close_reason_)),
+                                room::CloseWords(close_reason_)),
+        [self = this->shared_from_this()](beast::error_code) {});
   }
 
   void Write() {
@@ -329,11 +330,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>>, pu
   void Start() {
     beast::get_lowest_layer(stream_).expires_after(kHttpTimeout);
     if constexpr (std::is_same_v<Stream, TlsStream>) {
-      stream_.async_handshake(
-          ssl::stream_base::server,
-          [self = this->shared_from_this()](beast::error_code ec) {
-            if (!ec) self->Read();
-          });
+      stream_.async_handshake(ssl::stream_base::server,
+                              [self = this->shared_from_this()](beast::error_code ec) {
+                                if (!ec) self->Read();
+                              });
     } else {
       Read();
     }
@@ -357,8 +357,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>>, pu
 
   void OnRead(beast::error_code ec, std::size_t) {
     if (ec) {
-      if (ec != http::error::end_of_stream) Abort();
-      else Shutdown();
+      if (ec != http::error::end_of_stream)
+        Abort();
+      else
+        Shutdown();
       return;
     }
     http::request<http::empty_body> req = parser_->release();
@@ -441,8 +443,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>>, pu
   void Send(http::response<Body>&& res, bool head) {
     auto shared = std::make_shared<http::response<Body>>(std::move(res));
     const bool keep = shared->keep_alive();
-    auto done = [self = this->shared_from_this(), shared, keep](beast::error_code ec,
-                                                                std::size_t) {
+    auto done = [self = this->shared_from_this(), shared, keep](beast::error_code ec, std::size_t) {
       if (ec) {
         self->Abort();
       } else if (keep && !self->state_->stopping) {
@@ -454,10 +455,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>>, pu
     if (head) {
       // A HEAD answer says the length of a body it does not send.
       auto serializer = std::make_shared<http::response_serializer<Body>>(*shared);
-      http::async_write_header(stream_, *serializer,
-                               [done, serializer](beast::error_code ec, std::size_t n) {
-                                 done(ec, n);
-                               });
+      http::async_write_header(
+          stream_, *serializer,
+          [done, serializer](beast::error_code ec, std::size_t n) { done(ec, n); });
     } else {
       http::async_write(stream_, *shared, done);
     }
@@ -478,10 +478,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>>, pu
 }  // namespace
 
 void State::Accept() {
-  acceptor.async_accept(
-      [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
-        self->OnAccept(ec, std::move(socket));
-      });
+  acceptor.async_accept([self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+    self->OnAccept(ec, std::move(socket));
+  });
 }
 
 void State::OnAccept(beast::error_code ec, tcp::socket socket) {
@@ -506,8 +505,8 @@ void State::OnAccept(beast::error_code ec, tcp::socket socket) {
   socket.set_option(tcp::no_delay(true), ignored);
   const bool loopback = socket.remote_endpoint(ignored).address().is_loopback();
   if (tls) {
-    std::make_shared<HttpSession<TlsStream>>(shared_from_this(),
-                                             TlsStream(std::move(socket), *tls), loopback)
+    std::make_shared<HttpSession<TlsStream>>(shared_from_this(), TlsStream(std::move(socket), *tls),
+                                             loopback)
         ->Start();
   } else {
     std::make_shared<HttpSession<PlainStream>>(shared_from_this(), PlainStream(std::move(socket)),
@@ -555,13 +554,13 @@ RelayServer::RelayServer(RelayOptions options)
   if (!s.options.tls_cert.empty()) {
     s.tls.emplace(ssl::context::tls_server);
     s.tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
-                       ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
-                       ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+                       ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 |
+                       ssl::context::single_dh_use);
     beast::error_code ec;
     s.tls->use_certificate_chain_file(s.options.tls_cert.string(), ec);
     if (ec) {
-      throw std::runtime_error("cannot use the certificate " + s.options.tls_cert.string() +
-                               ": " + ec.message());
+      throw std::runtime_error("cannot use the certificate " + s.options.tls_cert.string() + ": " +
+                               ec.message());
     }
     s.tls->use_private_key_file(s.options.tls_key.string(), ssl::context::pem, ec);
     if (ec) {

@@ -89,8 +89,7 @@ std::optional<CloseReason> RoomTable::JoinAsHost(MemberLink* link, const room::J
   return Join(link, join.room, Role::kHost, room, now);
 }
 
-std::optional<CloseReason> RoomTable::JoinAsGuest(MemberLink* link,
-                                                  const room::JoinAsGuest& join,
+std::optional<CloseReason> RoomTable::JoinAsGuest(MemberLink* link, const room::JoinAsGuest& join,
                                                   Clock::time_point now) {
   const auto it = rooms_.find(join.room);
   if (it == rooms_.end()) return CloseReason::kUnknownRoom;

@@ -31,9 +31,7 @@ void Copy(std::span<const uint8_t> from, std::array<uint8_t, N>& to) {
 
 }  // namespace
 
-const char* CloseReasonName(CloseReason reason) {
-  return kReasons[static_cast<int>(reason)].name;
-}
+const char* CloseReasonName(CloseReason reason) { return kReasons[static_cast<int>(reason)].name; }
 uint16_t CloseCode(CloseReason reason) { return kReasons[static_cast<int>(reason)].code; }
 const char* CloseWords(CloseReason reason) { return kReasons[static_cast<int>(reason)].words; }
 
@@ -97,9 +95,9 @@ std::vector<uint8_t> EncodeEnvelope(const Envelope& envelope) {
 ParsedEnvelope ParseEnvelope(std::span<const uint8_t> bytes) {
   if (bytes.size() < 2) return Refuse(CloseReason::kBadEnvelope, "shorter than an envelope");
   if (bytes[0] != kEnvelopeVersion) {
-    return Refuse(CloseReason::kEnvelopeVersion,
-                  "envelope version " + std::to_string(bytes[0]) + ", the relay speaks " +
-                      std::to_string(kEnvelopeVersion));
+    return Refuse(CloseReason::kEnvelopeVersion, "envelope version " + std::to_string(bytes[0]) +
+                                                     ", the relay speaks " +
+                                                     std::to_string(kEnvelopeVersion));
   }
   const std::span<const uint8_t> body = bytes.subspan(2);
   auto sized = [&](std::size_t n, const char* what) -> std::optional<ParsedEnvelope> {

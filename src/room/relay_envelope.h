@@ -49,20 +49,20 @@ enum class Role : uint8_t { kHost = 1, kGuest = 2 };
 
 // Why the relay closed a connection: the name (for /metrics), the WebSocket close code, the
 // words. 1000-1015 are WebSocket's own codes, 4000-4999 the private ones.
-#define TOB_RELAY_CLOSE_REASONS(X)                                                         \
-  X(kRelayStopping, "relay_stopping", 1001, "the relay is stopping")                       \
-  X(kTooBig, "too_big", 1009, "a message over 64 KiB")                                     \
-  X(kBadEnvelope, "bad_envelope", 4000, "a message the relay cannot read")                 \
-  X(kEnvelopeVersion, "envelope_version", 4001, "a relay envelope of another version")     \
-  X(kOtherHost, "other_host", 4003, "the room has another host")                           \
-  X(kUnknownRoom, "unknown_room", 4004, "no such room (not open, or closed)")              \
-  X(kIdleRoom, "idle_room", 4008, "the room was idle too long")                            \
-  X(kRoomFull, "room_full", 4009, "the room is full")                                      \
-  X(kReplaced, "replaced", 4010, "the host joined again on another connection")            \
-  X(kRemoved, "removed", 4011, "removed from the room by its host")                        \
-  X(kJoinTimeout, "join_timeout", 4012, "no join in time")                                 \
+#define TOB_RELAY_CLOSE_REASONS(X)                                                           \
+  X(kRelayStopping, "relay_stopping", 1001, "the relay is stopping")                         \
+  X(kTooBig, "too_big", 1009, "a message over 64 KiB")                                       \
+  X(kBadEnvelope, "bad_envelope", 4000, "a message the relay cannot read")                   \
+  X(kEnvelopeVersion, "envelope_version", 4001, "a relay envelope of another version")       \
+  X(kOtherHost, "other_host", 4003, "the room has another host")                             \
+  X(kUnknownRoom, "unknown_room", 4004, "no such room (not open, or closed)")                \
+  X(kIdleRoom, "idle_room", 4008, "the room was idle too long")                              \
+  X(kRoomFull, "room_full", 4009, "the room is full")                                        \
+  X(kReplaced, "replaced", 4010, "the host joined again on another connection")              \
+  X(kRemoved, "removed", 4011, "removed from the room by its host")                          \
+  X(kJoinTimeout, "join_timeout", 4012, "no join in time")                                   \
   X(kSlowReader, "slow_reader", 4013, "too much waiting to be sent: the reader is too slow") \
-  X(kRateLimit, "rate_limit", 4029, "too many messages too fast")                          \
+  X(kRateLimit, "rate_limit", 4029, "too many messages too fast")                            \
   X(kTooManyConnections, "too_many_connections", 4030, "the relay has too many connections")
 
 enum class CloseReason : uint8_t {
@@ -126,8 +126,8 @@ struct Deliver {
   std::vector<uint8_t> frame;
 };
 
-using Envelope = std::variant<JoinAsHost, JoinAsGuest, Send, Remove, Joined, MemberJoined,
-                              MemberLeft, Deliver>;
+using Envelope =
+    std::variant<JoinAsHost, JoinAsGuest, Send, Remove, Joined, MemberJoined, MemberLeft, Deliver>;
 
 std::vector<uint8_t> EncodeEnvelope(const Envelope& envelope);
 

@@ -156,29 +156,29 @@ class Reader {
 };
 
 // Put of every record and frame, field by field in the order of the description.
-#define ROOM_RECORD(Name)                                \
+#define ROOM_RECORD(Name)                               \
   [[maybe_unused]] void Put(Writer& w, const Name& v) { \
     [[maybe_unused]] constexpr const char* kOwner = #Name;
 #define ROOM_FRAME(Name, code, dir) ROOM_RECORD(Name)
 #define ROOM_FIELD(type, name) w.type(v.name, kOwner, #name);
-#define ROOM_LIST(Record, name)               \
-  w.Count(v.name.size(), kOwner, #name);      \
+#define ROOM_LIST(Record, name)          \
+  w.Count(v.name.size(), kOwner, #name); \
   for (const auto& e : v.name) Put(w, e);
 #define ROOM_END(Name) }
 #include "room/room_protocol.def"
 
 // Get of every record and frame; a reader that failed reads nothing more.
-#define ROOM_RECORD(Name)                          \
+#define ROOM_RECORD(Name)                         \
   [[maybe_unused]] void Get(Reader& r, Name& v) { \
     [[maybe_unused]] constexpr const char* kOwner = #Name;
 #define ROOM_FRAME(Name, code, dir) ROOM_RECORD(Name)
 #define ROOM_FIELD(type, name) r.type(v.name, kOwner, #name);
-#define ROOM_LIST(Record, name)                                  \
-  v.name.resize(r.Count(kOwner, #name));                         \
-  for (auto& e : v.name) {                                       \
-    if (r.failed()) break;                                       \
-    Get(r, e);                                                   \
-  }                                                              \
+#define ROOM_LIST(Record, name)          \
+  v.name.resize(r.Count(kOwner, #name)); \
+  for (auto& e : v.name) {               \
+    if (r.failed()) break;               \
+    Get(r, e);                           \
+  }                                      \
   if (r.failed()) v.name.clear();
 #define ROOM_END(Name) }
 #include "room/room_protocol.def"
@@ -218,8 +218,8 @@ std::vector<uint8_t> EncodeFrame(const Frame& frame) {
       },
       frame);
   if (w.out().size() > kMaxFrameBytes) {
-    throw std::length_error(std::string(FrameKindName(static_cast<uint8_t>(KindOf(frame)))) +
-                            ": " + std::to_string(w.out().size()) + " bytes, more than the " +
+    throw std::length_error(std::string(FrameKindName(static_cast<uint8_t>(KindOf(frame)))) + ": " +
+                            std::to_string(w.out().size()) + " bytes, more than the " +
                             std::to_string(kMaxFrameBytes) + " a frame may have");
   }
   return std::move(w.out());

@@ -40,7 +40,7 @@ using FieldBytes = std::vector<uint8_t>;
 #define ROOM_FIELD_TYPE_bytes FieldBytes
 
 #define ROOM_RECORD(Name) struct Name {
-#define ROOM_FRAME(Name, code, dir)                          \
+#define ROOM_FRAME(Name, code, dir)                         \
   struct Name {                                             \
     static constexpr FrameKind kKind = FrameKind::k##Name;  \
     static constexpr Direction kDirection = Direction::dir; \
@@ -96,10 +96,10 @@ inline Decoded DecodeFrame(const std::vector<uint8_t>& bytes) {
 
 // What a side makes of the other's Hello.
 enum class VersionMatch : uint8_t {
-  kSame,            // both speak the same version
-  kReadable,        // different, but this side reads the other's frames as they are
-  kOtherTooNew,     // the other side is newer than this one can read: this side must be updated
-  kOtherTooOld,     // the other side is older than this one still writes for: it must be updated
+  kSame,         // both speak the same version
+  kReadable,     // different, but this side reads the other's frames as they are
+  kOtherTooNew,  // the other side is newer than this one can read: this side must be updated
+  kOtherTooOld,  // the other side is older than this one still writes for: it must be updated
 };
 VersionMatch CompareVersions(const Hello& other, uint16_t mine = kProtocolVersion,
                              uint16_t my_oldest = kOldestVersion);

@@ -8,14 +8,14 @@
 // Boost 1.74's Asio uses std::exchange without including its header.
 #include <utility>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
 #include <cstdio>
 #include <fstream>
@@ -125,12 +125,12 @@ TEST_F(RelayHttp, MetricsCountRoomsMembersFramesAndRefusals) {
   const Reply metrics = Fetch(rig.port(), "/metrics");
   EXPECT_EQ(metrics.status, 200u);
   EXPECT_EQ(metrics.type, "text/plain; version=0.0.4; charset=utf-8");
-  for (const char* line :
-       {"\ntoberick_relay_rooms 1\n", "\ntoberick_relay_members 2\n",
-        "\ntoberick_relay_frames_forwarded_total 1\n", "\ntoberick_relay_bytes_forwarded_total 13\n",
-        "\ntoberick_relay_refused_total{reason=\"unknown_room\"} 1\n",
-        "\ntoberick_relay_refused_total{reason=\"too_big\"} 0\n",
-        "\n# TYPE toberick_relay_rooms gauge\n"}) {
+  for (const char* line : {"\ntoberick_relay_rooms 1\n", "\ntoberick_relay_members 2\n",
+                           "\ntoberick_relay_frames_forwarded_total 1\n",
+                           "\ntoberick_relay_bytes_forwarded_total 13\n",
+                           "\ntoberick_relay_refused_total{reason=\"unknown_room\"} 1\n",
+                           "\ntoberick_relay_refused_total{reason=\"too_big\"} 0\n",
+                           "\n# TYPE toberick_relay_rooms gauge\n"}) {
     EXPECT_NE(metrics.body.find(line), std::string::npos) << line;
   }
   // Every sample line is a name, maybe labels, and a number.

@@ -14,11 +14,29 @@ TEST(RelayOptions, TheDefaultsServeLoopbackAndOptionsChangeThem) {
   EXPECT_EQ(none.options->rooms.max_members, 8u);
   EXPECT_TRUE(none.options->handle_signals);
 
-  const ParsedRelayOptions all = ParseRelayOptions(
-      {"--listen", "[::]:443", "--site", "build-web/site", "--tls-cert", "c.pem", "--tls-key",
-       "k.pem", "--max-members", "4", "--idle-seconds", "0.5", "--join-seconds", "3",
-       "--rate-messages", "20", "--rate-bytes", "65536", "--max-queue", "100000",
-       "--max-connections", "50", "--metrics-from-anywhere"});
+  const ParsedRelayOptions all = ParseRelayOptions({"--listen",
+                                                    "[::]:443",
+                                                    "--site",
+                                                    "build-web/site",
+                                                    "--tls-cert",
+                                                    "c.pem",
+                                                    "--tls-key",
+                                                    "k.pem",
+                                                    "--max-members",
+                                                    "4",
+                                                    "--idle-seconds",
+                                                    "0.5",
+                                                    "--join-seconds",
+                                                    "3",
+                                                    "--rate-messages",
+                                                    "20",
+                                                    "--rate-bytes",
+                                                    "65536",
+                                                    "--max-queue",
+                                                    "100000",
+                                                    "--max-connections",
+                                                    "50",
+                                                    "--metrics-from-anywhere"});
   ASSERT_TRUE(all.options) << all.error;
   const RelayOptions& o = *all.options;
   EXPECT_EQ(o.address, "::");

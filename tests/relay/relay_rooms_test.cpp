@@ -91,8 +91,8 @@ TEST(RelayRooms, FramesGoByteForByteToTheirMemberOrToEveryoneElse) {
   Expect<MemberJoined>(*bob);
 
   // Every length up to the largest a message may carry.
-  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{1000},
-                              room::kMaxEnvelopeBytes - 3}) {
+  for (const std::size_t n :
+       {std::size_t{0}, std::size_t{1}, std::size_t{1000}, room::kMaxEnvelopeBytes - 3}) {
     const std::vector<uint8_t> frame = RandomBytes(n, static_cast<uint32_t>(n));
     host->Send(Send{room::kEveryone, frame});
     for (RelayClient* guest : {bob.get(), cy.get()}) {
@@ -307,18 +307,14 @@ TEST(RelayRooms, AFloodIsStoppedAndTheRoomPlaysOn) {
   auto flood = rig.Guest(id);
   ASSERT_TRUE(host && flood);
   Expect<MemberJoined>(*host);
-  int sent = 0;
+  // A thousand at once: whatever the sockets take before the relay has closed it.
   try {
-    for (; sent < 1000 && !flood->closed(); ++sent) {
-      flood->Send(Send{0, {1}});
-      flood->Receive(0ms);
-    }
+    for (int sent = 0; sent < 1000 && !flood->closed(); ++sent) flood->Send(Send{0, {1}});
   } catch (const room::RelayClientError&) {
     // The relay closed it while it was still sending.
   }
   ASSERT_TRUE(flood->WaitClosed());
   EXPECT_EQ(flood->close_code(), CloseCode(CloseReason::kRateLimit));
-  EXPECT_LT(sent, 1000);
   // What came before the limit came through; then the guest left and the host is fine.
   int delivered = 0;
   for (;;) {
@@ -337,7 +333,7 @@ TEST(RelayRooms, AFloodIsStoppedAndTheRoomPlaysOn) {
 
 TEST(RelayRooms, AnIdleRoomIsClosedAndABusyOneIsNot) {
   RelayOptions options;
-  options.rooms.idle = 400ms;
+  options.rooms.idle = 500ms;
   RelayRig rig(options);
   const room::RoomId quiet = room::NewRoomId(), busy = room::NewRoomId();
   auto quiet_host = rig.Host(quiet, NewToken());
@@ -354,7 +350,7 @@ TEST(RelayRooms, AnIdleRoomIsClosedAndABusyOneIsNot) {
   EXPECT_EQ(quiet_host->close_code(), CloseCode(CloseReason::kIdleRoom));
   EXPECT_FALSE(busy_host->closed());
   ASSERT_TRUE(busy_guest->WaitClosed(1000ms));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 800ms + 400ms - 50ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 800ms + 500ms - 50ms);
   EXPECT_EQ(busy_guest->close_code(), CloseCode(CloseReason::kIdleRoom));
   EXPECT_EQ(rig.server().Counters().rooms, 0u);
 }

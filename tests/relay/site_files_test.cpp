@@ -54,8 +54,7 @@ TEST_F(SiteFiles, FilesOfTheFolderAreFoundWithTheirMediaTypes) {
   EXPECT_EQ(FindSiteFile(root, "/toberick.wasm").file->media_type, "application/wasm");
   EXPECT_EQ(FindSiteFile(root, "/toberick.js").file->media_type, "text/javascript; charset=utf-8");
   EXPECT_EQ(FindSiteFile(root, "/sub/page.css").file->media_type, "text/css; charset=utf-8");
-  EXPECT_EQ(FindSiteFile(root, "/data/TOBERICK.DWG").file->media_type,
-            "application/octet-stream");
+  EXPECT_EQ(FindSiteFile(root, "/data/TOBERICK.DWG").file->media_type, "application/octet-stream");
   EXPECT_EQ(MediaTypeOf("x.WEBMANIFEST"), "application/manifest+json");
 }
 

@@ -47,9 +47,9 @@ TEST(RelayEnvelope, WhatItCannotReadIsRefusedWithTheReasonToCloseFor) {
       {{2, 0x03, 0}, CloseReason::kEnvelopeVersion},
       {{0, 0x03, 0}, CloseReason::kEnvelopeVersion},
       {{1, 0x77}, CloseReason::kBadEnvelope},
-      {{1, 0x02, 1, 2, 3}, CloseReason::kBadEnvelope},  // a room id cut short
+      {{1, 0x02, 1, 2, 3}, CloseReason::kBadEnvelope},                    // a room id cut short
       {std::vector<uint8_t>(2 + 16 + 17, 1), CloseReason::kBadEnvelope},  // a host's join too long
-      {{1, 0x03}, CloseReason::kBadEnvelope},     // a send without its address
+      {{1, 0x03}, CloseReason::kBadEnvelope},  // a send without its address
       {{1, 0x04, 1, 2}, CloseReason::kBadEnvelope},
       {{1, 0x81, 0, 2, 1, 2}, CloseReason::kBadEnvelope},  // says two members, has one
   };
@@ -78,7 +78,8 @@ TEST(RelayEnvelope, CloseReasonsHaveDistinctCodesAndNamesForMetrics) {
     names.insert(CloseReasonName(reason));
     EXPECT_EQ(CloseReasonOfCode(CloseCode(reason)), reason);
     // WebSocket's own codes where one fits, the private range otherwise.
-    EXPECT_TRUE(CloseCode(reason) < 1016 || (CloseCode(reason) >= 4000 && CloseCode(reason) < 5000));
+    EXPECT_TRUE(CloseCode(reason) < 1016 ||
+                (CloseCode(reason) >= 4000 && CloseCode(reason) < 5000));
   }
   EXPECT_EQ(codes.size(), static_cast<std::size_t>(kCloseReasonCount));
   EXPECT_EQ(names.size(), static_cast<std::size_t>(kCloseReasonCount));

@@ -27,8 +27,7 @@ TEST(RoomFrames, NumbersAreBigEndianAndCountsComeFirst) {
   EXPECT_EQ(EncodeFrame(Pointer{-2, 300, 1}),
             (std::vector<uint8_t>{0x21, 0xFF, 0xFE, 0x01, 0x2C, 0x01}));
   EXPECT_EQ(EncodeFrame(Notice{2, "ab"}), (std::vector<uint8_t>{0x10, 2, 0, 2, 'a', 'b'}));
-  EXPECT_EQ(EncodeFrame(Seats{{{1, 2, "C"}}}),
-            (std::vector<uint8_t>{0x18, 0, 1, 1, 2, 0, 1, 'C'}));
+  EXPECT_EQ(EncodeFrame(Seats{{{1, 2, "C"}}}), (std::vector<uint8_t>{0x18, 0, 1, 1, 2, 0, 1, 'C'}));
 }
 
 TEST(RoomFrames, AFrameCutShortAnywhereIsRefusedNamingItsField) {
@@ -57,7 +56,8 @@ TEST(RoomFrames, DamageOtherThanLengthIsRefusedWithWhatWasWrong) {
       {{0x10, 1, 0, 2, 0xC0, 0x80}, DecodeError::kBadText, "overlong"},  // an overlong NUL
       {{0x10, 1, 0, 3, 0xED, 0xA0, 0x80}, DecodeError::kBadText, "surrogate"},
       {{0x10, 1, 0, 1, 0xE2}, DecodeError::kBadText, "sequence cut"},
-      {{0x13, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0xFF, 0xFF, 1}, DecodeError::kTruncated,
+      {{0x13, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0xFF, 0xFF, 1},
+       DecodeError::kTruncated,
        "PictureBox.pixels: 65535 bytes wanted, 1 left"},
       {{0x15, 0, 0x12, 0x34}, DecodeError::kTruncated, "Mark.shape"},  // a list longer than sent
   };

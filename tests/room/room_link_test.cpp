@@ -14,7 +14,7 @@ std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; 
 TEST(RoomLink, Base64UrlIsRfc4648WithoutPadding) {
   // RFC 4648's test vectors, less their padding, and the two characters base64url changes.
   const std::pair<const char*, const char*> kCases[] = {
-      {"", ""},         {"f", "Zg"},         {"fo", "Zm8"},         {"foo", "Zm9v"},
+      {"", ""},           {"f", "Zg"},          {"fo", "Zm8"},          {"foo", "Zm9v"},
       {"foob", "Zm9vYg"}, {"fooba", "Zm9vYmE"}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff", "-_8"},
   };
   for (const auto& [plain, text] : kCases) {
@@ -47,16 +47,16 @@ TEST(RoomLink, ADamagedLinkIsNoInvitation) {
   const std::string key = "key=" + Base64UrlEncode(invitation.key);
   const std::string base = "https://r.example/#";
   const std::string kBad[] = {
-      "https://r.example/",                                  // no fragment
-      base,                                                  // an empty one
-      base + room,                                           // no key
-      base + key,                                            // no room
-      base + room + "&" + key + "&x=1",                      // something more
-      base + room + "&" + room + "&" + key,                  // twice
-      base + room.substr(0, room.size() - 1) + "&" + key,    // a character lost
-      base + room + "A&" + key,                              // one too many
+      "https://r.example/",                                      // no fragment
+      base,                                                      // an empty one
+      base + room,                                               // no key
+      base + key,                                                // no room
+      base + room + "&" + key + "&x=1",                          // something more
+      base + room + "&" + room + "&" + key,                      // twice
+      base + room.substr(0, room.size() - 1) + "&" + key,        // a character lost
+      base + room + "A&" + key,                                  // one too many
       base + room + "&" + key.substr(0, key.size() - 2) + "!!",  // not base64url
-      base + room + "&key",                                  // no value
+      base + room + "&key",                                      // no value
   };
   for (const std::string& link : kBad) EXPECT_FALSE(ParseInvitation(link)) << link;
   EXPECT_TRUE(ParseInvitation(good));

@@ -54,24 +54,24 @@ void Json(std::string& out, const std::string& v) {
 }
 
 // Every record and frame as a JSON object of its fields, by the description.
-#define ROOM_RECORD(Name)                                    \
+#define ROOM_RECORD(Name)                                       \
   [[maybe_unused]] void Json(std::string& out, const Name& v) { \
-    out += "{";                                              \
+    out += "{";                                                 \
     const char* sep = "";
 #define ROOM_FRAME(Name, code, dir) ROOM_RECORD(Name)
-#define ROOM_FIELD(type, name)       \
-  out += sep;                        \
-  out += "\"" #name "\":";           \
-  Json(out, v.name);                 \
+#define ROOM_FIELD(type, name) \
+  out += sep;                  \
+  out += "\"" #name "\":";     \
+  Json(out, v.name);           \
   sep = ",";
-#define ROOM_LIST(Record, name)                                  \
-  out += sep;                                                    \
-  out += "\"" #name "\":[";                                      \
-  for (std::size_t i = 0; i < v.name.size(); ++i) {              \
-    if (i) out += ",";                                           \
-    Json(out, v.name[i]);                                        \
-  }                                                              \
-  out += "]";                                                    \
+#define ROOM_LIST(Record, name)                     \
+  out += sep;                                       \
+  out += "\"" #name "\":[";                         \
+  for (std::size_t i = 0; i < v.name.size(); ++i) { \
+    if (i) out += ",";                              \
+    Json(out, v.name[i]);                           \
+  }                                                 \
+  out += "]";                                       \
   sep = ",";
 #define ROOM_END(Name) \
   out += "}";          \
@@ -94,9 +94,12 @@ std::string Vectors() {
     sep = ",";
   }
   out += "],\"refused\":[";
-  const std::vector<std::vector<uint8_t>> bad = {
-      {}, {0x7E}, {0x20, 0x1C}, {0x20, 0x1C, 0x0D, 0x00}, {0x10, 1, 0, 2, 0xC3, 0x28},
-      {0x18, 0, 2, 1, 2, 0, 1, 'C'}};
+  const std::vector<std::vector<uint8_t>> bad = {{},
+                                                 {0x7E},
+                                                 {0x20, 0x1C},
+                                                 {0x20, 0x1C, 0x0D, 0x00},
+                                                 {0x10, 1, 0, 2, 0xC3, 0x28},
+                                                 {0x18, 0, 2, 1, 2, 0, 1, 'C'}};
   sep = "";
   for (const auto& bytes : bad) {
     out += sep;
