@@ -256,9 +256,11 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const long rss_empty = RssKiB(relay.pid);
     std::vector<std::unique_ptr<net::io_context>> ios;
+    ios.reserve(static_cast<std::size_t>(s.threads));
     for (int t = 0; t < s.threads; ++t) ios.push_back(std::make_unique<net::io_context>(1));
     Samples samples;
     std::vector<std::shared_ptr<Room>> rooms;
+    rooms.reserve(static_cast<std::size_t>(s.rooms));
     const auto setup_start = Clock::now();
     for (int r = 0; r < s.rooms; ++r) {
       rooms.push_back(std::make_shared<Room>(*ios[r % s.threads], relay.port, s, samples));
@@ -275,6 +277,7 @@ int main(int argc, char** argv) {
     }
     const double cpu_before = CpuSeconds(relay.pid);
     std::vector<std::thread> threads;
+    threads.reserve(ios.size());
     for (auto& io : ios) threads.emplace_back([&io] { io->run(); });
     long rss_busy = 0;
     while (Clock::now() < end) {

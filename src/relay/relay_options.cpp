@@ -110,7 +110,10 @@ ParsedRelayOptions ParseRelayOptions(const std::vector<std::string>& args) {
       return out;
     }
     if (!ok) {
-      out.error = "bad value for " + name + ": " + value;
+      out.error = "bad value for ";
+      out.error += name;
+      out.error += ": ";
+      out.error += value;
       return out;
     }
   }

@@ -83,10 +83,17 @@ struct RelayServer::State : std::enable_shared_from_this<RelayServer::State> {
     open.insert(c);
     counters.connections = open.size();
   }
-  void Closed(Connection* c) {
+  // From the connections' destructors: throws nothing.
+  void Closed(Connection* c) noexcept {
     open.erase(c);
     counters.connections = open.size();
-    if (stopping && open.empty()) stop_timer.cancel();
+    if (stopping && open.empty()) {
+      try {
+        stop_timer.cancel();
+      } catch (const std::exception&) {
+        // The timer cuts off nobody now: it may as well run out.
+      }
+    }
   }
   Clock::duration SweepPeriod() const {
     const Clock::duration shortest =
@@ -103,9 +110,9 @@ using State = RelayServer::State;
 // --- WebSocket: a member of a room. ---
 
 template <class Stream>
-class RoomSession : public std::enable_shared_from_this<RoomSession<Stream>>,
-                    public MemberLink,
-                    public Connection {
+class RoomSession final : public std::enable_shared_from_this<RoomSession<Stream>>,
+                          public MemberLink,
+                          public Connection {
  public:
   RoomSession(std::shared_ptr<State> state, Stream&& stream)
       : state_(std::move(state)),
@@ -319,7 +326,8 @@ void CommonHeaders(http::response<Body>& res) {
 }
 
 template <class Stream>
-class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>>, public Connection {
+class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream>>,
+                          public Connection {
  public:
   HttpSession(std::shared_ptr<State> state, Stream&& stream, bool loopback)
       : state_(std::move(state)), stream_(std::move(stream)), loopback_(loopback) {

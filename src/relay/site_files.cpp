@@ -43,7 +43,7 @@ bool Inside(const fs::path& root, const fs::path& path) {
 
 fs::path SiteRoot(const fs::path& folder) {
   std::error_code ec;
-  const fs::path root = fs::canonical(folder, ec);
+  fs::path root = fs::canonical(folder, ec);
   if (ec || !fs::is_directory(root)) {
     throw std::runtime_error("the site folder " + folder.string() + " is no folder");
   }

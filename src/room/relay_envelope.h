@@ -71,7 +71,7 @@ enum class CloseReason : uint8_t {
 #undef TOB_X
 };
 inline constexpr int kCloseReasonCount = 0
-#define TOB_X(id, name, code, words) +1
+#define TOB_X(id, name, code, words) +1  // NOLINT(bugprone-macro-parentheses): a sum
     TOB_RELAY_CLOSE_REASONS(TOB_X)
 #undef TOB_X
     ;

@@ -155,6 +155,8 @@ class Reader {
   std::string message_;
 };
 
+// The X-macros name types and members with their arguments, which parentheses cannot hold.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 // Put of every record and frame, field by field in the order of the description.
 #define ROOM_RECORD(Name)                               \
   [[maybe_unused]] void Put(Writer& w, const Name& v) { \
@@ -182,6 +184,7 @@ class Reader {
   if (r.failed()) v.name.clear();
 #define ROOM_END(Name) }
 #include "room/room_protocol.def"
+// NOLINTEND(bugprone-macro-parentheses)
 
 }  // namespace
 

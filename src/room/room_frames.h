@@ -20,7 +20,7 @@ inline constexpr std::size_t kMaxFrameBytes = 65536 - 3 - 12 - 16;
 enum class Direction : uint8_t { kHostToGuest, kGuestToHost, kBoth };
 
 enum class FrameKind : uint8_t {
-#define ROOM_FRAME(Name, code, direction) k##Name = code,
+#define ROOM_FRAME(Name, code, direction) k##Name = (code),
 #include "room/room_protocol.def"
 };
 

@@ -146,6 +146,7 @@ TEST(RelayRooms, ANinthMemberIsRefusedAndTheEightPlayOn) {
   auto host = rig.Host(id, NewToken());
   ASSERT_TRUE(host);
   std::vector<std::unique_ptr<RelayClient>> guests;
+  guests.reserve(7);
   for (int i = 0; i < 7; ++i) {
     guests.push_back(rig.Guest(id));
     ASSERT_TRUE(guests.back());
@@ -167,6 +168,7 @@ TEST(RelayRooms, TheHostsPlaceIsKeptWhileItIsAwayAndItsTokenTakesItBack) {
   auto host = rig.Host(id, token);
   ASSERT_TRUE(host);
   std::vector<std::unique_ptr<RelayClient>> guests;
+  guests.reserve(7);
   for (int i = 0; i < 7; ++i) guests.push_back(rig.Guest(id));
   host->Close();
   for (auto& g : guests) ASSERT_TRUE(g);

@@ -135,8 +135,12 @@ class Connection : public RelayClient::Impl {
   ~Connection() override {
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().close(ignored);
-    io_.restart();
-    io_.poll();  // lets the handlers see the end, so nothing refers to this object after it
+    try {
+      io_.restart();
+      io_.poll();  // lets the handlers see the end, so nothing refers to this object after it
+    } catch (const std::exception&) {
+      // A handler's own failure, at the end: nothing is left to tell it to.
+    }
   }
 
   void SendBytes(std::span<const uint8_t> bytes, bool binary, RelayClient::Duration wait) override {
