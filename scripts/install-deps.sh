@@ -3,6 +3,7 @@
 #   scripts/install-deps.sh          everything: building, playing, testing, benchmarks, fuzzers,
 #                                    the relay
 #   scripts/install-deps.sh play     only what building and running the game needs
+#   scripts/install-deps.sh relay    that, and what building the relay needs
 #   scripts/install-deps.sh web      what building the browser version needs
 #   scripts/install-deps.sh web-test that, and what testing it in headless Chromium needs
 #   scripts/install-deps.sh package  the Debian tools; debian/control's Build-Depends are
@@ -30,12 +31,13 @@ package=(build-essential dpkg-dev debhelper devscripts lintian equivs)
 chroot=(pbuilder debootstrap reprotest diffoscope-minimal faketime disorderfs)
 case "${1:-all}" in
   play) packages=("${play[@]}") ;;
+  relay) packages=("${play[@]}" libssl-dev libboost-dev) ;;
   web) packages=("${web[@]}") ;;
   web-test) packages=("${web[@]}" "${web_test[@]}") ;;
   package) packages=("${package[@]}") ;;
   chroot) packages=("${package[@]}" "${chroot[@]}") ;;
   all) packages=("${play[@]}" "${test[@]}" "${room[@]}") ;;
-  *) echo "usage: $0 [play|web|web-test|package|chroot|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|relay|web|web-test|package|chroot|all]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
