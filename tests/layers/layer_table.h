@@ -1,8 +1,8 @@
 #pragma once
 // The layers of src/: which folders the files of each folder may include from, and which system
-// headers (SDL, X11, Emscripten, libpng, OpenSSL, Boost, POSIX) they may use. The include test holds every
-// `#include` of src/ against it, the link-graph test every library's links. A new folder, a new
-// edge or a new system that the design allows is one row or one entry here.
+// headers (SDL, X11, Emscripten, libpng, OpenSSL, Boost, POSIX) they may use. The include test
+// holds every `#include` of src/ against it, the link-graph test every library's links. A new
+// folder, a new edge or a new system that the design allows is one row or one entry here.
 #include <map>
 #include <optional>
 #include <regex>
