@@ -1,8 +1,8 @@
 #pragma once
 // The layers of src/: which folders the files of each folder may include from, and which system
-// headers (SDL, X11, Emscripten, libpng, POSIX) they may use. The include test holds every
-// `#include` of src/ against it, the link-graph test every library's links. A new folder, a new
-// edge or a new system that the design allows is one row or one entry here.
+// headers (SDL, X11, Emscripten, libpng, OpenSSL, Boost, POSIX) they may use. The include test
+// holds every `#include` of src/ against it, the link-graph test every library's links. A new
+// folder, a new edge or a new system that the design allows is one row or one entry here.
 #include <map>
 #include <optional>
 #include <regex>
@@ -23,7 +23,9 @@ enum class System {
   kX11,
   kEmscripten,
   kPng,
-  kEspeak,  // eSpeak NG, the window's voice
+  kEspeak,   // eSpeak NG, the window's voice
+  kOpenSsl,  // OpenSSL: the rooms' seal, TLS
+  kBoost,    // Boost.Asio and Boost.Beast: the relay and its WebSocket client
 };
 
 struct Layer {
@@ -57,10 +59,18 @@ inline const std::map<std::string, Layer>& AllowedLayers() {
       {"artplot", {{"platform", "mmouse", "modules"}, {}}},
       {"fontmini", {{"platform", "mmouse", "modules"}, {}}},
       {"game", {{"platform", "mmouse", "modules", "artplot", "fontmini"}, {}}},
+      // Rooms: the frames a host and its guests exchange, their end-to-end seal, the invitation
+      // link and the relay's envelope; nothing of the game, so that hosts and the relay share it.
+      {"room", {{}, {kOpenSsl}}},
+      // A member's WebSocket connection to a relay, for hosts and tests.
+      {"room/relay_client", {{"room"}, {kOpenSsl, kBoost}}},
+      // The relay: the site's files and the rooms; it reads only the envelope.
+      {"relay", {{"room"}, {kOpenSsl, kBoost}}},
       // The programs: anything.
       {"app",
        {{"platform", "hosts/shared", "hosts/screenshot", "hosts/headless", "hosts/sdl", "hosts/web",
-         "mmouse", "modules", "artplot", "fontmini", "game", "app/folders"},
+         "mmouse", "modules", "artplot", "fontmini", "game", "app/folders", "room",
+         "room/relay_client", "relay"},
         {kPosix}}},
       // Where the running program finds its data folder and keeps its scores and pictures.
       {"app/folders", {{"platform", "game"}, {kPosix}}},
@@ -84,6 +94,10 @@ inline const char* SystemName(System system) {
       return "libpng";
     case System::kEspeak:
       return "eSpeak NG";
+    case System::kOpenSsl:
+      return "OpenSSL";
+    case System::kBoost:
+      return "Boost";
   }
   return "?";
 }
@@ -113,6 +127,8 @@ inline std::optional<System> SystemOf(const std::string& header) {
   if (header.rfind("emscripten", 0) == 0) return System::kEmscripten;
   if (header == "png.h" || header == "pngconf.h") return System::kPng;
   if (header.rfind("espeak-ng/", 0) == 0) return System::kEspeak;
+  if (header.rfind("openssl/", 0) == 0) return System::kOpenSsl;
+  if (header.rfind("boost/", 0) == 0) return System::kBoost;
   throw std::runtime_error("<" + header + "> is in no family of " + kTableFile +
                            ": add it to the one it belongs to (or a new one, with its rows)");
 }
@@ -125,6 +141,8 @@ inline std::optional<System> LinkedSystemOf(const std::string& library) {
   if (library.rfind("SDL2::", 0) == 0) return System::kSdl;
   if (library.rfind("X11::", 0) == 0) return System::kX11;
   if (library.rfind("PNG::", 0) == 0) return System::kPng;
+  if (library.rfind("OpenSSL::", 0) == 0) return System::kOpenSsl;
+  if (library.rfind("Boost::", 0) == 0) return System::kBoost;
   throw std::runtime_error("the library " + library + " is in no family of " + kTableFile +
                            ": add it to the one it belongs to (or a new one, with its rows)");
 }
