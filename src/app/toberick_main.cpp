@@ -9,6 +9,7 @@
 #include "app/folders/user_folders.h"
 #include "app/hosts.h"
 #include "app/number_option.h"
+#include "app/room_modes.h"
 #include "game/kept_game_file.h"
 #include "game/kept_game_offer.h"
 #include "game/run_game.h"
@@ -26,6 +27,8 @@ void PrintUsage(std::FILE* out) {
       "                [--mouse none|iret|driver|buttons=N] [--no-palette] [--no-graphics]\n"
       "                [--keep-game DIR] [--new-game]\n"
       "                [--trace FILE] [--screenshots DIR] [--data DIR] [-- GAME ARGS...]\n"
+      "                [--host-room URL]\n"
+      "       toberick --headless --join-room LINK [--name NAME] [--bot PLAYER] [--trace FILE]\n"
       "       toberick --help | --version\n"
       "\n"
       "A board game for one to four players and the computer player Prince Toberick: spin a\n"
@@ -46,6 +49,10 @@ void PrintUsage(std::FILE* out) {
       "  --trace FILE       write every trace line to FILE (in a window too: what the game\n"
       "                     shows and sounds, as it happens, for measuring tools)\n"
       "  --screenshots DIR  where the script's screenshots go (default: the current folder)\n"
+      "  --host-room URL    headless: show the game to guests far away through the relay at\n"
+      "                     URL (http://HOST:PORT/); prints the invitation as 'room: LINK'\n"
+      "  --join-room LINK   headless: a guest in the room of the invitation LINK, showing the\n"
+      "                     host's game; --name says who it is, --bot PLAYER plays that player\n"
       "  --keep-game DIR    headless: keep the game at every turn in DIR and offer one kept\n"
       "                     there at start, as the window does in the player's data folder\n"
       "\n"
@@ -167,6 +174,7 @@ struct CommandLine {
   KeptGames kept;
   std::filesystem::path keep_folder;  // headless: keep and offer only when a folder is given
   std::string runner_option;          // the first option that only the headless runner understands
+  tob::app::RoomCommand room;
 };
 
 // Reads the options and the game's arguments into cl. Returns the status to end with at once
@@ -243,6 +251,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
       if (!value(v)) return UsageError("--screenshots needs a folder");
       cl.run.screenshot_dir = std::string(v);
       cl.runner_option = arg;
+    } else if (arg == "--host-room" || arg == "--join-room" || arg == "--name" || arg == "--bot") {
+      if (!value(v)) return UsageError(std::string(arg) + " needs a value");
+      std::string& field = arg == "--host-room"   ? cl.room.host_url
+                           : arg == "--join-room" ? cl.room.join_link
+                           : arg == "--name"      ? cl.room.name
+                                                  : cl.room.bot;
+      field = v;
+      if (cl.runner_option.empty()) cl.runner_option = arg;
     } else if (arg == "--") {
       for (++i; i < argc; ++i) add_game_arg(argv[i]);
     } else if (arg.starts_with("-") && arg.size() > 1) {
@@ -316,7 +332,14 @@ int main(int argc, char** argv) {
         tob::folders::LocateGameFiles(cl.run.machine, cl.data_given, argv[0], stderr);
     if (status != 0) return status;
   }
+  if (cl.headless && !cl.room.join_link.empty()) {
+    if (!tob::app::BuildHasRooms()) return UsageError("this build has no rooms");
+    return tob::app::JoinRoom(cl.room, cl.run, cl.date_given);
+  }
   if (cl.headless) {
+    if (!cl.room.host_url.empty()) {
+      if (const auto error = tob::app::HostRoom(cl.room, cl.run)) return UsageError(*error);
+    }
     if (!cl.keep_folder.empty()) cl.kept.file.emplace(cl.keep_folder);
     return tob::app::RunHeadlessMode(cl.run, cl.date_given,
                                      [&cl](tob::Machine& m) { return RunProgram(m, cl.kept); });

@@ -61,9 +61,9 @@ inline const std::map<std::string, Layer>& AllowedLayers() {
       {"game", {{"platform", "mmouse", "modules", "artplot", "fontmini"}, {}}},
       // Rooms: the frames a host and its guests exchange, their end-to-end seal, the invitation
       // link and the relay's envelope; nothing of the game, so that hosts and the relay share it.
-      {"room", {{}, {kOpenSsl}}},
+      {"room", {{"platform"}, {kOpenSsl}}},
       // A member's WebSocket connection to a relay, for hosts and tests.
-      {"room/relay_client", {{"room"}, {kOpenSsl, kBoost}}},
+      {"room/relay_client", {{"platform", "room"}, {kOpenSsl, kBoost}}},
       // The relay: the site's files and the rooms; it reads only the envelope.
       {"relay", {{"room"}, {kOpenSsl, kBoost}}},
       // The programs: anything.

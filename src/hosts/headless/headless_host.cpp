@@ -39,6 +39,7 @@ void HeadlessHost::Wait(Machine& machine, double, bool) {
 void HeadlessHost::PlayTone(const ToneEvent& tone) {
   // Kept for tests; a stop (no duration) is recorded too, so they can see it.
   if (keep_tones_) tones_.push_back(tone);
+  if (tone_hook_) tone_hook_(tone);
 }
 
 void HeadlessHost::Say(Machine& machine, const std::vector<std::string>& words) {

@@ -31,6 +31,8 @@ class HeadlessHost : public Host, private hosts::ShellAdapter {
   // Runs at the start of every Idle(), before the tick passes: the script runner feeds input
   // and checks its expectations here. It may throw ProgramExit.
   void SetIdleHook(std::function<void(Machine&)> hook) { hook_ = std::move(hook); }
+  // Hears every tone the speaker schedules (a room sends them to its guests).
+  void SetToneHook(std::function<void(const ToneEvent&)> hook) { tone_hook_ = std::move(hook); }
 
   uint64_t ticks() const { return ticks_; }
   // Lets virtual time pass without idling (for tests that need time to move on by itself).
@@ -66,6 +68,7 @@ class HeadlessHost : public Host, private hosts::ShellAdapter {
   std::deque<std::function<void(hosts::HostShell&)>> input_;
   bool drives_buttons_ = false;
   uint16_t buttons_down_ = 0;
+  std::function<void(const ToneEvent&)> tone_hook_;
   std::vector<ToneEvent> tones_;
   bool keep_tones_ = true;
   hosts::HostShell shell_;

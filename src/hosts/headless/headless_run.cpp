@@ -110,7 +110,11 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
     runner.OnTraceLine(line);
     trace_file.Write(line);
   });
-  host.SetIdleHook([&runner](Machine& m) { runner.OnIdle(m); });
+  host.SetIdleHook([&runner, &options](Machine& m) {
+    runner.OnIdle(m);
+    if (options.companion) options.companion(m);
+  });
+  if (options.on_tone) host.SetToneHook(options.on_tone);
 
   int status = 0;
   try {

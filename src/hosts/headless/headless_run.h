@@ -14,6 +14,10 @@ struct HeadlessRunOptions {
   std::optional<std::filesystem::path> script;  // none: the program runs on without input
   std::filesystem::path trace_file;             // empty: no trace file
   std::filesystem::path screenshot_dir;         // empty: the current folder
+  // Called at every idle pass after the script, and for every tone: a room's session, which
+  // shows the game to guests far away, or a guest's, which shows the host's.
+  std::function<void(Machine&)> companion;
+  std::function<void(const ToneEvent&)> on_tone;
 };
 
 // Runs program (the game) on a headless machine and returns the exit status: the program's own,

@@ -37,6 +37,7 @@ class MouseDriver {
   void SetHostPosition(int x, int y);  // clamped to the ranges of functions 7 and 8
   void SetHostButtons(uint16_t bits);  // bit 0 left, bit 1 right, bit 2 middle
   bool pointer_visible() const { return show_count_ > 0; }
+  uint16_t host_buttons() const { return button_bits_; }
   int x() const { return x_; }
   int y() const { return y_; }
   bool installed() const { return vector_ == MouseVector::kDriver; }

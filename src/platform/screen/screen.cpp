@@ -500,23 +500,40 @@ std::string Screen::RowText(int page, int row) const {
 
 std::string Screen::ShownRowText(int row) const { return RowText(shown_, row); }
 
+void Screen::SetRowText(int page, int row, std::string_view cp437) {
+  if (row < 1 || row > kTextRows) return;
+  const int index = (row - 1) * kTextColumns;
+  Cell* cells = nullptr;
+  if (mode_ != ScreenMode::kGraphics) {
+    cells = &text_cells_[index];
+  } else if (ValidPage(page)) {
+    cells = &shadow_[page][index];
+  } else {
+    return;
+  }
+  const std::size_t n =
+      std::min<std::size_t>(cp437.size(), static_cast<std::size_t>(text_columns()));
+  for (std::size_t col = 0; col < n; ++col) cells[col].ch = static_cast<uint8_t>(cp437[col]);
+  Touch();
+}
+
 // --- Presentation --------------------------------------------------------------------------
 
 void Screen::RenderRgb(uint32_t* out, bool cursor_on) const {
   RenderRgbRect(out, kScreenWidth, kWholeScreen, cursor_on);
 }
 
-void Screen::RenderRgbRect(uint32_t* out, int out_pitch, const ScreenRect& area,
-                           bool cursor_on) const {
+template <typename Pixel>
+void Screen::RenderRect(Pixel* out, int out_pitch, const ScreenRect& area, bool cursor_on,
+                        const std::array<Pixel, 16>& colours) const {
   const ScreenRect r = area.Clipped();
   if (r.empty()) return;
-  std::array<uint32_t, 16> rgb;
-  for (int i = 0; i < 16; ++i) rgb[i] = EgaColourToRgb(palette_[i]);
+  const auto& rgb = colours;
   auto line_at = [&](int y) { return out + static_cast<std::ptrdiff_t>(y) * out_pitch; };
   if (mode_ == ScreenMode::kGraphics) {
     for (int y = r.y0; y < r.y1; ++y) {
       const uint8_t* src = pages_[shown_].data() + y * kScreenWidth;
-      uint32_t* line = line_at(y);
+      Pixel* line = line_at(y);
       for (int x = r.x0; x < r.x1; ++x) line[x] = rgb[src[x]];
     }
     return;
@@ -525,11 +542,11 @@ void Screen::RenderRgbRect(uint32_t* out, int out_pitch, const ScreenRect& area,
   const int cell_width = kCellWidth * scale;
   for (int y = r.y0; y < r.y1; ++y) {
     const int row = y / kCellHeight, gy = y % kCellHeight;
-    uint32_t* line = line_at(y);
+    Pixel* line = line_at(y);
     for (int col = r.x0 / cell_width; col * cell_width < r.x1; ++col) {
       const Cell& cell = text_cells_[row * kTextColumns + col];
       const unsigned bits = Cp437Glyph8x14(cell.ch)[gy];
-      const uint32_t fg = rgb[cell.fg & 15], bg = rgb[cell.bg & 15];
+      const Pixel fg = rgb[cell.fg & 15], bg = rgb[cell.bg & 15];
       const int left = std::max(r.x0, col * cell_width);
       const int right = std::min(r.x1, (col + 1) * cell_width);
       for (int x = left; x < right; ++x)
@@ -546,7 +563,7 @@ void Screen::RenderRgbRect(uint32_t* out, int out_pitch, const ScreenRect& area,
     start = std::min(start, kCellHeight - 1);
     end = std::min(end, kCellHeight - 1);
     const Cell& cell = text_cells_[(row_ - 1) * kTextColumns + (col_ - 1)];
-    const uint32_t colour = rgb[cell.fg & 15];
+    const Pixel colour = rgb[cell.fg & 15];
     const ScreenRect cursor_cell = CursorRect();
     const int y0 = std::max(r.y0, cursor_cell.y0 + start);
     const int y1 = std::min(r.y1, cursor_cell.y0 + end + 1);
@@ -641,6 +658,33 @@ void Screen::Restore(RecordReader& in) {
   cursor_end_ = cursor_end;
   MarkAll();
   Touch();
+}
+
+void Screen::RenderRgbRect(uint32_t* out, int out_pitch, const ScreenRect& area,
+                           bool cursor_on) const {
+  std::array<uint32_t, 16> rgb;
+  for (int i = 0; i < 16; ++i) rgb[i] = EgaColourToRgb(palette_[i]);
+  RenderRect(out, out_pitch, area, cursor_on, rgb);
+}
+
+void Screen::RenderIndexRect(uint8_t* out, int out_pitch, const ScreenRect& area,
+                             bool cursor_on) const {
+  static constexpr std::array<uint8_t, 16> kIndices = {0, 1, 2,  3,  4,  5,  6,  7,
+                                                       8, 9, 10, 11, 12, 13, 14, 15};
+  RenderRect(out, out_pitch, area, cursor_on, kIndices);
+}
+
+void Screen::PutPixels(const ScreenRect& area, const uint8_t* indices, int pitch) {
+  const ScreenRect r = area.Clipped();
+  if (r.empty()) return;
+  Touch();
+  uint8_t* page = pages_[drawn_].data();
+  for (int y = r.y0; y < r.y1; ++y) {
+    const uint8_t* src = indices + static_cast<std::ptrdiff_t>(y - area.y0) * pitch;
+    uint8_t* line = page + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+    for (int x = r.x0; x < r.x1; ++x) line[x] = src[x - area.x0] & 15;
+  }
+  MarkDrawn(r);
 }
 
 }  // namespace tob

@@ -95,6 +95,9 @@ class Screen {
   void FloodFill(int x, int y, int fill, int border);
   // Like FloodFill, with a pattern chosen by the tile number instead of one colour.
   void TiledFill(int x, int y, int tile, int border);
+  // Copies a rectangle of attributes (indices[(y - rect.y0) * pitch + (x - rect.x0)], low four
+  // bits) onto the drawn page: a room's guest shows the host's picture this way.
+  void PutPixels(const ScreenRect& rect, const uint8_t* indices, int pitch);
 
   // --- Text ----------------------------------------------------------------------------------
   // Rows 1..25, columns 1..text_columns(); out-of-range values are clamped.
@@ -120,6 +123,9 @@ class Screen {
   int ColourAt(int page, int row, int col) const;  // foreground of the last print there
   std::string RowText(int page, int row) const;    // all columns of the row
   std::string ShownRowText(int row) const;
+  // Sets the characters remembered for a row's cells from column 1 (no pixel changes): a room's
+  // guest, whose picture comes as pixels, knows its rows' words this way.
+  void SetRowText(int page, int row, std::string_view cp437);
 
   // --- Presentation --------------------------------------------------------------------------
   // Changes whenever anything that could alter the shown picture changes.
@@ -130,6 +136,10 @@ class Screen {
   // (out[0] being the picture's pixel (0, 0)); the rest of out is left alone.
   void RenderRgbRect(uint32_t* out, int out_pitch, const ScreenRect& rect,
                      bool cursor_on = false) const;
+  // The same pixels as colour indices 0..15 (the palette register each one is shown through),
+  // in graphics and text modes alike: what a room sends its guests.
+  void RenderIndexRect(uint8_t* out, int out_pitch, const ScreenRect& rect,
+                       bool cursor_on = false) const;
 
   // The part of the shown picture that may differ from what it was at the last ClearChanged():
   // whatever draws on the shown page or text screen marks what it touched (a glyph printed over
@@ -157,6 +167,9 @@ class Screen {
     uint8_t bg = 0;
   };
   void Touch() { ++generation_; }
+  template <typename Pixel>
+  void RenderRect(Pixel* out, int out_pitch, const ScreenRect& area, bool cursor_on,
+                  const std::array<Pixel, 16>& colours) const;
   // The picture changed in rect (clipped here); MarkDrawn only when the drawn page is shown.
   void Mark(const ScreenRect& rect) { changed_.Add(rect.Clipped()); }
   void MarkDrawn(const ScreenRect& rect) {

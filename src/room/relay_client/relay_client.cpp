@@ -101,6 +101,11 @@ class Connection : public RelayClient::Impl {
     const std::string where = address.host + ":" + std::to_string(address.port);
     Await(done, deadline, "connecting to " + where);
     Check(error, "connecting to " + where);
+    // With nobody listening on a port of this machine, a connection may meet itself (its own
+    // port drawn as the one it calls): it would hold the port the relay comes back on.
+    if (lowest.socket().local_endpoint(error) == lowest.socket().remote_endpoint(error)) {
+      throw RelayClientError("connecting to " + where + ": nobody listens there");
+    }
     lowest.socket().set_option(tcp::no_delay(true), error);
     if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
       if (!SSL_set_tlsext_host_name(ws_.next_layer().native_handle(), address.host.c_str())) {
@@ -200,6 +205,8 @@ class Connection : public RelayClient::Impl {
   // Runs one handler, waiting until the deadline; false when none ran in time.
   bool RunOne(Clock::time_point deadline) {
     if (io_.stopped()) io_.restart();
+    // A deadline already past still takes what is ready: run_one_until would not even look.
+    if (Clock::now() >= deadline) return io_.poll_one() != 0;
     return io_.run_one_until(deadline) != 0;
   }
 
