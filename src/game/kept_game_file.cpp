@@ -1,6 +1,5 @@
 #include "game/kept_game_file.h"
 
-#include <ctime>
 #include <system_error>
 
 #include "platform/errors.h"
@@ -39,17 +38,19 @@ std::optional<std::string> ReadKept(const Folder& folder) {
 KeptGameFile::KeptGameFile(std::filesystem::path folder, std::FILE* err)
     : folder_(std::move(folder)), err_(err) {}
 
-void KeptGameFile::Keep(const std::string& bytes) {
+std::string KeptGameFile::Keep(const std::string& bytes) {
   try {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     ReplaceFile(folder_, kFileName, bytes);
+    return {};
   } catch (const std::exception& e) {
     if (!failure_told_ && err_ != nullptr) {
       std::fprintf(err_, "toberick: the game cannot be kept in %s: %s\n", folder_.c_str(),
                    e.what());
     }
     failure_told_ = true;
+    return e.what();
   }
 }
 
@@ -60,6 +61,13 @@ void KeptGameFile::Forget() {
   if (ec && err_ != nullptr)
     std::fprintf(err_, "toberick: %s cannot be removed: %s\n", path().c_str(),
                  ec.message().c_str());
+}
+
+void KeptGameFile::Tell(const std::string& line) const {
+  std::error_code ec;
+  if (err_ == nullptr || !std::filesystem::exists(std::filesystem::symlink_status(path(), ec)))
+    return;
+  std::fprintf(err_, "toberick: %s\n", line.c_str());
 }
 
 std::optional<KeptGame> KeptGameFile::Load(uint64_t data_checksum, const std::string& stamp) {
@@ -101,15 +109,6 @@ std::optional<KeptGame> KeptGameFile::Load(uint64_t data_checksum, const std::st
     }
     return std::nullopt;
   }
-}
-
-std::string LocalStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M", &local);
-  return text;
 }
 
 }  // namespace tob::game

@@ -19,13 +19,16 @@ class KeptGameFile final : public GameKeeper {
   explicit KeptGameFile(std::filesystem::path folder, std::FILE* err = stderr);
 
   // Makes the folder when it is missing. A failure is told once and the game plays on.
-  void Keep(const std::string& bytes) override;
+  std::string Keep(const std::string& bytes) override;
   void Forget() override;
 
   // The kept game there, checked whole; nothing when there is none. One that cannot be used
   // (damaged, of another version, from other data files, unreadable) is renamed aside, untouched,
   // to "kept-game-<stamp>.bad", and one line on err says why; then there is none.
   std::optional<KeptGame> Load(uint64_t data_checksum, const std::string& stamp);
+
+  // One line on err, when a game is kept there (nothing is said to a player who has none).
+  void Tell(const std::string& line) const;
 
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path path() const { return folder_ / kFileName; }
@@ -35,8 +38,5 @@ class KeptGameFile final : public GameKeeper {
   std::FILE* err_;
   bool failure_told_ = false;
 };
-
-// "20261225-1907": the local date and time, for the name of a file set aside.
-std::string LocalStamp();
 
 }  // namespace tob::game

@@ -49,16 +49,6 @@ std::string DateField(const Date& date) {
   return buf;
 }
 
-// The stamp of a table kept aside: the date and time it was replaced, e.g. 19901215-1407.
-std::string AsideStamp(const Clock& clock) {
-  const Date date = clock.Today();
-  const int minutes = static_cast<int>(clock.TimeOfDay() / 60);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d", date.year % 10000, date.month % 100,
-                date.day % 100, (minutes / 60) % 100, minutes % 60);
-  return buf;
-}
-
 std::string SaveFailureText(const std::string& file, int16_t error) {
   switch (error) {
     case kDeviceTimeout:
@@ -113,6 +103,15 @@ void MakeStorable(std::string& name) {
 }
 
 }  // namespace
+
+std::string AsideStamp(const Clock& clock) {
+  const Date date = clock.Today();
+  const int minutes = static_cast<int>(clock.TimeOfDay() / 60);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d", date.year % 10000, date.month % 100,
+                date.day % 100, (minutes / 60) % 100, minutes % 60);
+  return buf;
+}
 
 std::string FormatTopLine(const TopEntry& entry) {
   return LeftField(entry.TopName, 15) + "  Score " + NumberField(entry.TopScore, 3) +

@@ -21,7 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct MemoryKeeper final : GameKeeper {
-  void Keep(const std::string& bytes) override { kept = bytes; }
+  std::string Keep(const std::string& bytes) override {
+    kept = bytes;
+    return {};
+  }
   void Forget() override { kept.reset(); }
   std::optional<std::string> kept;
 };
