@@ -22,6 +22,10 @@ struct TopTenTable {
   std::filesystem::path TopFolder;
   bool TopSaveFailureShown = false;  // a failed save is told once a run
   double TopLockWait = 2;  // seconds each try to save waits for another game's save to end
+  // Another game's save is waited for while it goes on (the table or its temporary file
+  // changes at least every TopStuckAfter seconds), up to TopWaitLimit seconds in all.
+  double TopStuckAfter = 10;
+  double TopWaitLimit = 60;
 };
 
 // The stamp of a file set aside (a table that cannot be read, a kept game that cannot be used):
