@@ -38,7 +38,25 @@ std::optional<std::string> ReadKept(const Folder& folder) {
 KeptGameFile::KeptGameFile(std::filesystem::path folder, std::FILE* err)
     : folder_(std::move(folder)), err_(err) {}
 
+bool KeptGameFile::Held() {
+  if (!hold_) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    // A folder where no lock can be made (read-only, say) is no reason not to try: keeping
+    // there says what fails.
+    hold_ = NameLock::Take(folder_, kLockName, lock_);
+    if (*hold_ == NameLock::Result::kBusy && err_ != nullptr) {
+      std::fprintf(err_,
+                   "toberick: another game is being played and kept in %s: this one is a new "
+                   "game, not kept\n",
+                   folder_.c_str());
+    }
+  }
+  return *hold_ != NameLock::Result::kBusy;
+}
+
 std::string KeptGameFile::Keep(const std::string& bytes) {
+  if (!Held()) return "another game is being played and kept there";
   try {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
@@ -56,6 +74,7 @@ std::string KeptGameFile::Keep(const std::string& bytes) {
 
 // The name goes (a link there as the link, never what it points at).
 void KeptGameFile::Forget() {
+  if (!Held()) return;
   std::error_code ec;
   std::filesystem::remove(path(), ec);
   if (ec && err_ != nullptr)
@@ -71,6 +90,7 @@ void KeptGameFile::Tell(const std::string& line) const {
 }
 
 std::optional<KeptGame> KeptGameFile::Load(uint64_t data_checksum, const std::string& stamp) {
+  if (!Held()) return std::nullopt;
   std::optional<PosixFolder> folder;
   try {
     folder.emplace(folder_);

@@ -156,6 +156,7 @@ bool OfferKeptGame(Machine& machine, const KeptGame& kept) {
 }
 
 std::optional<KeptGame> OfferKeptGameFrom(Machine& machine, KeptGameFile& file) {
+  if (!file.Held()) return std::nullopt;  // another window plays it
   uint64_t data_checksum = 0;
   try {
     data_checksum = DataFilesChecksum(machine.files());

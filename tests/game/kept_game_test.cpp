@@ -303,6 +303,28 @@ TEST_F(KeptGameFiles, DataFilesThatCannotBeReadLeaveTheKeptGameAndEndAtOnce) {
   ASSERT_EQ(Run("wait-overlay \"Go on with the game of\" 5\nkill\n"), 0);
 }
 
+// Two windows of one player: the one that plays holds the kept game; the second neither offers
+// nor removes nor replaces it, says so once, and plays a game of its own, not kept. Once the
+// first has ended, the game it kept is offered again.
+TEST_F(KeptGameFiles, ASecondRunOnTheFolderLeavesTheGameTheFirstIsPlaying) {
+  ASSERT_EQ(Run(std::string(kAnnsFirstTurn) + "kill\n", true), 0);
+  const std::string first = ReadAll(kept());
+  {
+    KeptGameFile playing(keep(), nullptr);
+    ASSERT_TRUE(playing.Held());
+    ASSERT_EQ(
+        Run(std::string(kTitle) + "expect-no-overlay \"Go on\"\n" + kAnnsFirstTurn + "kill\n"), 0);
+    EXPECT_EQ(ReadAll(kept()), first);
+    EXPECT_NE(err_.find("another game is being played and kept in"), std::string::npos) << err_;
+    EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+    EXPECT_TRUE(Traced("kept game turn 1 not kept (another game is being played and kept there)"));
+  }
+  ASSERT_EQ(Run("wait-overlay \"Go on with the game of\" 5\nkey y\n"
+                "wait-row 24 \"It's your turn Ann\" 5\nkill\n"),
+            0);
+  EXPECT_TRUE(err_.empty()) << err_;
+}
+
 // A turn whose game could not be written says so in the trace, with why.
 TEST_F(KeptGameFiles, ATurnThatCannotBeKeptIsTracedAsNotKept) {
   fs::remove_all(keep());
