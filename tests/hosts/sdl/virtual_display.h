@@ -18,7 +18,10 @@ extern char** environ;
 
 namespace tob::test {
 
-// An Xvfb of our own on a display number nobody uses; stopped (only it) when done.
+// An Xvfb of our own on a display number nobody uses; stopped (only it) when done. It also ends
+// by itself when this process does, however it ends (a crash, a kill): the display's own
+// connection, held for as long as the display is, is its last client, and -terminate makes the
+// server end, not reset, once its last client has gone.
 class VirtualDisplay {
  public:
   // size: the screen's, as Xvfb takes it ("1024x768x24"); more: further options of the server
@@ -39,8 +42,9 @@ class VirtualDisplay {
       std::string display = name_;
       char xvfb[] = "Xvfb";
       char screen[] = "-screen", zero[] = "0";
-      char nolisten[] = "-nolisten", tcp[] = "tcp";
-      std::vector<char*> argv = {xvfb, display.data(), screen, zero, size.data(), nolisten, tcp};
+      char nolisten[] = "-nolisten", tcp[] = "tcp", terminate[] = "-terminate";
+      std::vector<char*> argv = {xvfb,        display.data(), screen, zero,
+                                 size.data(), nolisten,       tcp,    terminate};
       std::vector<std::string> options = more;
       for (std::string& option : options) argv.push_back(option.data());
       argv.push_back(nullptr);
