@@ -88,7 +88,8 @@ GameRun Play(double start_time, int stop_at, const std::optional<std::string>& r
   }
   // The record of every turn of each whole game, for the kept-game fuzzer's seeds (see
   // fuzz/make_seed_corpus.py --kept-games).
-  if (const char* seeds = std::getenv("KEPT_GAME_RECORDS"); seeds != nullptr && stop_at == 0 && !resume) {
+  if (const char* seeds = std::getenv("KEPT_GAME_RECORDS");
+      seeds != nullptr && stop_at == 0 && !resume) {
     for (std::size_t turn = 0; turn < keeper.every_turn.size(); ++turn) {
       std::ofstream(fs::path(seeds) / ("start-" + std::to_string(static_cast<int>(start_time)) +
                                        "-turn-" + std::to_string(turn + 1)),

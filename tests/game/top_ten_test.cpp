@@ -425,7 +425,8 @@ TEST_F(TopTenTest, AnotherGameSavingIsSaidAndWaitedFor) {
     run_best = 0;
     Box("Ben", 1, 50);
   }
-  EXPECT_TRUE(Flashed("< Another game stopped while saving TOBERICK.TOP: this score was not saved >"));
+  EXPECT_TRUE(
+      Flashed("< Another game stopped while saving TOBERICK.TOP: this score was not saved >"));
   EXPECT_FALSE(Flashed("< TOBERICK.TOP cannot be written here: it keeps the old scores >"));
   EXPECT_EQ(FileText(), before);
   EXPECT_EQ(table.entries[10].TopName, "Ben");  // the run goes on with it
@@ -443,7 +444,8 @@ TEST_F(TopTenTest, SavesThatGoOnAreWaitedForUpToTheLimit) {
       const FolderLock lock(files);
       const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(run_for);
       for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
-        std::ofstream(folder.path() / "TOBERICK.TOP.new") << std::string(std::size_t(n % 7 + 1), 'x');
+        std::ofstream(folder.path() / "TOBERICK.TOP.new")
+            << std::string(std::size_t(n % 7 + 1), 'x');
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
       fs::remove(folder.path() / "TOBERICK.TOP.new");
@@ -467,7 +469,8 @@ TEST_F(TopTenTest, SavesThatGoOnAreWaitedForUpToTheLimit) {
     Box("Ben", 1, 50);
     others.join();
   }
-  EXPECT_TRUE(Flashed("< Other games were saving TOBERICK.TOP for 1 s: this score was not saved >"));
+  EXPECT_TRUE(
+      Flashed("< Other games were saving TOBERICK.TOP for 1 s: this score was not saved >"));
   EXPECT_EQ(FileText(), before);
 }
 

@@ -89,11 +89,12 @@ TEST(TruthfulWaiting, ThePublishedWaitingPointIsWhatTheGameReadsAtEveryPass) {
   }
   std::ostringstream counts;
   for (const auto& [kind, n] : check.passes_by_kind) counts << kind << " " << n << "; ";
-  EXPECT_TRUE(check.faults.empty()) << counts.str() << "\n" << [&] {
-    std::string all;
-    for (const std::string& f : check.faults) all += f + "\n";
-    return all;
-  }();
+  EXPECT_TRUE(check.faults.empty()) << counts.str() << "\n"
+                                    << [&] {
+                                         std::string all;
+                                         for (const std::string& f : check.faults) all += f + "\n";
+                                         return all;
+                                       }();
   EXPECT_EQ(check.games_won, 8) << counts.str();
 }
 

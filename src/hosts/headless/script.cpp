@@ -92,12 +92,11 @@ std::optional<double> Seconds(const std::string& word, std::string* out_of_range
   double value = 0;
   const char* end = word.data() + word.size();
   auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  const bool number = !word.empty() && ptr == end &&
-                      (ec == std::errc() || ec == std::errc::result_out_of_range);
+  const bool number =
+      !word.empty() && ptr == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
   if (!number || ec != std::errc() || !std::isfinite(value) || value < 0 ||
       value > kLongestSeconds) {
-    if (number && out_of_range != nullptr)
-      *out_of_range = " from 0 to 86400 (a day), not " + word;
+    if (number && out_of_range != nullptr) *out_of_range = " from 0 to 86400 (a day), not " + word;
     return std::nullopt;
   }
   return value;

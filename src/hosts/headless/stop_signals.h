@@ -8,7 +8,7 @@ namespace tob {
 
 class StopSignals {
  public:
-  StopSignals();  // takes the three signals over (one StopSignals at a time)
+  StopSignals();   // takes the three signals over (one StopSignals at a time)
   ~StopSignals();  // gives them back as they were
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;

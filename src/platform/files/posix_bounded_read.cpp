@@ -25,8 +25,7 @@ namespace {
 BoundedFile::BoundedFile(const std::filesystem::path& path, std::size_t max_bytes, int at,
                          bool follow_links)
     : name_(path.string()) {
-  const int flags =
-      O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW);
+  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW);
   fd_ = ::openat(at < 0 ? AT_FDCWD : at, path.c_str(), flags);
   if (fd_ < 0) {
     const int err = errno;
