@@ -261,7 +261,12 @@ ScoreSave ScoreTableFile::SaveIn(Folder& folder, const std::string& name, TopEnt
 
 std::string ScoreTableFile::Activity() const {
   if (files_ == nullptr) return {};
-  const std::filesystem::path table = files_->Resolve(name_);
+  std::filesystem::path table;
+  try {
+    table = files_->Resolve(name_);
+  } catch (const MachineError&) {
+    return {};  // no name of the folder: no save of it to watch
+  }
   std::string seen;
   for (const std::filesystem::path& path :
        {table, table.parent_path() / TemporaryNameFor(table.filename().string())}) {
