@@ -273,9 +273,9 @@ std::string ScoreTableFile::Activity() const {
     std::error_code ec;
     const auto written = std::filesystem::last_write_time(path, ec);
     const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
-    seen +=
-        ec ? "-;"
-           : std::to_string(written.time_since_epoch().count()) + "," + std::to_string(size) + ";";
+    seen += ec ? "-;"
+               : std::to_string(static_cast<long long>(written.time_since_epoch().count())) + "," +
+                     std::to_string(size) + ";";
   }
   return seen;
 }
