@@ -19,18 +19,19 @@ extern char** environ;
 
 namespace tob::test {
 
-// Debian 12's SDL (2.26) keeps a text buffer of one window's keyboard past SDL_Quit and a later
-// window in the same process reads beyond its end (AddressSanitizer: a heap overflow in strlen
-// under SDL_PollEvent). ctest runs every test in a process of its own; a test program run whole
-// gives every test after the first that opens a display a process of its own too, which runs
-// it alone, and reports here whether it passed. True when this test has been run so.
+// Debian 12's SDL (2.26) keeps a keyboard text buffer past SDL_Quit, and a window opened later
+// in the same process reads beyond its end (AddressSanitizer: a heap overflow in strlen under
+// SDL_PollEvent, once any test before has used SDL). ctest runs every test in a process of its
+// own; a test program run with more than one test gives every test that opens a display a
+// process of its own too, which runs it alone, and reports here whether it passed. True when
+// this test has been run so.
 inline bool RanInAProcessOfItsOwn(std::string& why) {
-  static std::string first_test;
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  if (info == nullptr || std::getenv("TOBERICK_TEST_ALONE") != nullptr) return false;
+  const ::testing::UnitTest* tests = ::testing::UnitTest::GetInstance();
+  const ::testing::TestInfo* info = tests->current_test_info();
+  if (info == nullptr || tests->test_to_run_count() <= 1 ||
+      std::getenv("TOBERICK_TEST_ALONE") != nullptr)
+    return false;
   const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  if (first_test.empty()) first_test = name;
-  if (name == first_test) return false;
   std::string self = "/proc/self/exe", filter = "--gtest_filter=" + name;
   char* argv[] = {self.data(), filter.data(), nullptr};
   setenv("TOBERICK_TEST_ALONE", "1", 1);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 TEST(BoundedFile, AnythingButARegularFileIsRefusedAtOnce) {
   const test::TempFolder temp("toberick-bounded");
-  const fs::path dir = temp.path();
+  const fs::path& dir = temp.path();
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   fs::create_directory(dir / "folder");
   fs::create_symlink("/dev/zero", dir / "zero");
