@@ -21,13 +21,16 @@ void Note(int sig) {
 StopSignals::StopSignals() {
   g_caught = 0;
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    sigaction(kSignals[i], nullptr, &g_before[i]);
+    // A signal ignored from the start stays ignored (nohup, a shell's background job).
+    if (g_before[i].sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = Note;
     sigemptyset(&action.sa_mask);
     // The second signal of a kind takes its default action: a run that does not stop by itself
     // can still be stopped at once.
     action.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigaction(kSignals[i], &action, &g_before[i]);
+    sigaction(kSignals[i], &action, nullptr);
   }
 }
 

@@ -3,7 +3,8 @@
 // more of it runs) but not for its files: the signal is only noted, the run stops at the
 // program's next idle pass, the trace is written out whole, and then the signal is raised again
 // so that whoever sent it sees the run end by it. A second signal of the same kind, while the
-// first is being served, ends the process at once.
+// first is being served, ends the process at once. A signal ignored when the run starts (nohup, a
+// shell's background job) stays ignored.
 namespace tob {
 
 class StopSignals {

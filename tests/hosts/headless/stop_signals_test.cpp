@@ -32,6 +32,8 @@ TEST(StopSignals, ASignalledRunClosesItsTraceWholeAndEndsByTheSignal) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // As from a terminal, even when the tests run as a background job (SIGINT ignored).
+      for (const int s : {SIGTERM, SIGINT, SIGHUP}) ::signal(s, SIG_DFL);
       HeadlessRunOptions options;
       options.script = script;
       options.trace_file = trace;
