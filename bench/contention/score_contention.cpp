@@ -30,10 +30,10 @@ namespace fs = std::filesystem;
 int Winner(const fs::path& folder, int score, int start) {
   char go = 0;
   if (::read(start, &go, 1) < 0) return 2;  // released when the parent closes its end
-  tob::MachineOptions options = tob::HeadlessOptions();
+  tob::MachineOptions options = tob::headless::HeadlessOptions();
   options.folder = folder;
   options.mouse_vector = tob::MouseVector::kNone;
-  tob::HeadlessMachine hm(options);
+  tob::headless::HeadlessMachine hm(options);
   tob::mmouse::Mouse mouse(hm.machine);
   tob::modules::Utility util(hm.machine, mouse);
   tob::game::InputState input;

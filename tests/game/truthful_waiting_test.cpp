@@ -43,10 +43,10 @@ TEST(TruthfulWaiting, ThePublishedWaitingPointIsWhatTheGameReadsAtEveryPass) {
   Check check;
   for (int game = 0; game < 8; ++game) {
     SCOPED_TRACE("game " + std::to_string(game));
-    MachineOptions options = HeadlessOptions();
+    MachineOptions options = headless::HeadlessOptions();
     options.folder = folder.path();
     options.start_time_of_day = 36000 + 977 * game;  // another game each time
-    HeadlessMachine hm(options);
+    headless::HeadlessMachine hm(options);
     testing::AnswerPlayer player;
     uint64_t reads_before = 0;
     int idle_passes = 0, quiet_passes = 0, mischief = 0;
@@ -108,9 +108,9 @@ TEST(TruthfulWaiting, AProgramEndedWhileItWaitsStillSaysWhatItWaitedFor) {
     fs::copy_file(data / name, folder.path() / name);
   for (const WaitKind at : {WaitKind::kCorner, WaitKind::kContinue, WaitKind::kSpin}) {
     SCOPED_TRACE(WaitKindName(at));
-    MachineOptions options = HeadlessOptions();
+    MachineOptions options = headless::HeadlessOptions();
     options.folder = folder.path();
-    HeadlessMachine hm(options);
+    headless::HeadlessMachine hm(options);
     testing::AnswerPlayer player;
     int passes_there = 0;
     hm.host.SetIdleHook([&](Machine& m) {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace tob {
+namespace tob::headless {
 namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
@@ -51,4 +51,4 @@ void StopSignals::RaiseCaught() {
   raise(sig);
 }
 
-}  // namespace tob
+}  // namespace tob::headless

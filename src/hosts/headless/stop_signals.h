@@ -5,7 +5,7 @@
 // so that whoever sent it sees the run end by it. A second signal of the same kind, while the
 // first is being served, ends the process at once. A signal ignored when the run starts (nohup, a
 // shell's background job) stays ignored.
-namespace tob {
+namespace tob::headless {
 
 class StopSignals {
  public:
@@ -21,4 +21,4 @@ class StopSignals {
   void RaiseCaught();
 };
 
-}  // namespace tob
+}  // namespace tob::headless

@@ -17,7 +17,7 @@
 #include "hosts/headless/headless_run.h"
 #include "temp_folder.h"
 
-namespace tob {
+namespace tob::headless {
 namespace {
 
 namespace fs = std::filesystem;
@@ -79,4 +79,4 @@ TEST(StopSignals, ASignalledRunClosesItsTraceWholeAndEndsByTheSignal) {
 }
 
 }  // namespace
-}  // namespace tob
+}  // namespace tob::headless

@@ -32,7 +32,7 @@ TEST(Awaiting, EachChangeIsOneTraceLineAndTheSameAgainIsNone) {
 // From one waiting point straight to the next (or to the program's end) without a pass between,
 // nothing is said in between; the same point asked anew is a new one, said again.
 TEST(Awaiting, AnEndFollowedAtOnceByAnotherPointIsNeverSaid) {
-  HeadlessMachine hm;
+  headless::HeadlessMachine hm;
   Awaiting corner;
   corner.kind = WaitKind::kCorner;
   Awaiting name;
