@@ -23,11 +23,12 @@ namespace fs = std::filesystem;
 // Keeps the record of the turn it waits for and ends the game there.
 struct TurnCatcher final : game::GameKeeper {
   explicit TurnCatcher(int turn) : wanted(turn) {}
-  void Keep(const std::string& bytes) override {
+  std::string Keep(const std::string& bytes) override {
     if (++turns == wanted) {
       kept = bytes;
       throw ProgramExit{0};
     }
+    return {};
   }
   void Forget() override {}
   int wanted;

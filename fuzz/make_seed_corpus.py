@@ -2,7 +2,11 @@
 """Writes the fuzzers' seed corpora into fuzz/corpus/<fuzzer>/seed-*: the shipped data files cut
 into pieces (each drawing entry alone, the first entries, the music file's lines) and hand-made
 edge cases of each format. Run it again after a change of the formats or the shipped files; the
-minimised corpora of long campaigns sit beside the seeds, under names libFuzzer chose."""
+minimised corpora of long campaigns sit beside the seeds, under names libFuzzer chose.
+
+The kept-game fuzzer's seeds come from games the program played: write them with
+    KEPT_GAME_RECORDS=/tmp/records build/tests/test_game --gtest_filter='KeptGame.Resumed*'
+    fuzz/make_seed_corpus.py --kept-games /tmp/records"""
 import os
 import struct
 import sys
@@ -222,7 +226,65 @@ def font_corpus():
         write(f, name, b"".join(struct.pack("<HB", o, v) for o, v in items))
 
 
+KEPT_MAGIC = b"TOBERICK kept game\r\n\x1a"
+KEPT_HEADER = len(KEPT_MAGIC) + 2 + 8 + 4
+FUZZ_DATA_CHECKSUM = 0x70F1  # the data checksum fuzz_kept_game.cpp reads with
+
+
+def fnv1a(data, h=0xCBF29CE484222325):
+    for b in data:
+        h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+def kept_file(payload, version=1, data=FUZZ_DATA_CHECKSUM):
+    body = KEPT_MAGIC + struct.pack("<HQI", version, data, len(payload)) + payload
+    return body + struct.pack("<Q", fnv1a(body))
+
+
+def kept_game_corpus(records):
+    """Kept games of whole games, one record a turn (written by the resume test with
+    KEPT_GAME_RECORDS=DIR), as the fuzzer takes them: the payload alone (it adds a header and a
+    checksum that fit, so the state reader is reached), a few whole files under the fuzzer's
+    data checksum, and records cut and altered."""
+    f = "fuzz_kept_game"
+    games = {}
+    for name in os.listdir(records):
+        start, turn = name.split("-turn-")
+        games.setdefault(start, []).append((int(turn), name))
+    payloads = {}
+    for start, turns in sorted(games.items()):
+        turns.sort()
+        # Every turn of the shorter games; of a long one every sixth and the last.
+        keep = turns if len(turns) <= 25 else turns[::6] + turns[-1:]
+        for turn, name in keep:
+            with open(os.path.join(records, name), "rb") as r:
+                record = r.read()
+            payload = record[KEPT_HEADER:-8]
+            payloads[(start, turn)] = payload
+            write(f, "%s-turn-%02d" % (start, turn), payload)
+        for turn, _ in (keep[0], keep[-1]):
+            write(f, "file-%s-turn-%02d" % (start, turn), kept_file(payloads[(start, turn)]))
+    (start, turn), payload = sorted(payloads.items())[len(payloads) // 2]
+    tag = "%s-turn-%02d" % (start, turn)
+    n = len(payload)
+    for cut in (4, 40, n // 4, n // 2, n * 9 // 10, n - 100, n - 1):
+        write(f, "%s-cut-%d" % (tag, cut), payload[:cut])
+    for at in (0, 3, 4, 12, 20, 40, 1000, n // 2, n - 600, n - 200, n - 40, n - 8, n - 1):
+        altered = bytearray(payload)
+        altered[at] ^= 0xFF
+        write(f, "%s-flip-%d" % (tag, at), bytes(altered))
+    whole = kept_file(payload)
+    write(f, "%s-file-header-only" % tag, whole[:KEPT_HEADER])
+    write(f, "%s-file-cut" % tag, whole[: len(whole) // 2])
+    write(f, "%s-file-version-2" % tag, kept_file(payload, version=2))
+    write(f, "%s-file-other-data" % tag, kept_file(payload, data=FUZZ_DATA_CHECKSUM + 1))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--kept-games":
+        kept_game_corpus(sys.argv[2])
+        return 0
     dwg_corpus()
     music_corpus()
     field_corpus()

@@ -1,13 +1,13 @@
 #include "game/kept_game.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "game/game.h"
 #include "game/kept_game_fields.h"
 #include "game/music.h"
 #include "game/score_file.h"
+#include "platform/errors.h"
+#include "platform/files/bounded_read.h"
 #include "platform/record/byte_record.h"
 #include "platform/screen/ega.h"
 #include "platform/trace/trace.h"
@@ -30,11 +30,36 @@ class StillHost final : public Host {
   void Idle(Machine&) override {}
 };
 
-std::string FileBytes(const Files& files, std::string_view name) {
-  if (auto memory = files.MemoryFile(name)) return *memory;
-  std::ifstream in(files.Resolve(name), std::ios::binary);
-  if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Larger than any data file the game reads (the drawings' 2 MiB, the font's 1 MiB): one beyond
+// this is refused before a byte of it is read, as the game's readers refuse it.
+constexpr std::size_t kLargestDataFile = std::size_t{16} << 20;
+
+// The file's length and bytes into hash, a chunk at a time; a missing file counts as empty.
+// Throws KeptGameError for one that is there but cannot be read (a FIFO, a device, a folder, one
+// far too long), never waiting for it and never holding more than a chunk.
+uint64_t HashDataFile(const Files& files, std::string_view name, uint64_t hash) {
+  RecordWriter size;
+  if (auto memory = files.MemoryFile(name)) {
+    size.U64(memory->size());
+    return Fnv1a(*memory, Fnv1a(size.bytes(), hash));
+  }
+  try {
+    const BoundedFile file(files.Resolve(name), kLargestDataFile);
+    size.U64(file.size());
+    hash = Fnv1a(size.bytes(), hash);
+    char chunk[1 << 16];
+    for (uint64_t pos = 0; pos < file.size();) {
+      const std::size_t got = file.ReadAt(pos, chunk, sizeof chunk);
+      if (got == 0) break;
+      hash = Fnv1a(std::string_view(chunk, got), hash);
+      pos += got;
+    }
+    return hash;
+  } catch (const MachineError& error) {
+    if (error.code() != kFileNotFound) throw KeptGameError(error.what());
+    size.U64(0);
+    return Fnv1a(size.bytes(), hash);
+  }
 }
 
 // The payload: the turn, the machine, the game.
@@ -76,11 +101,7 @@ std::string_view Payload(std::string_view bytes, uint64_t data_checksum) {
 uint64_t DataFilesChecksum(const Files& files) {
   uint64_t hash = kFnvStart;
   for (const char* name : kDataFiles) {
-    hash = Fnv1a(name, hash);
-    const std::string bytes = FileBytes(files, name);
-    RecordWriter size;
-    size.U64(bytes.size());
-    hash = Fnv1a(bytes, Fnv1a(size.bytes(), hash));
+    hash = HashDataFile(files, name, Fnv1a(name, hash));
   }
   return hash;
 }
@@ -161,12 +182,19 @@ void KeepGameAtTurnStart(Game& game) {
   Keeping& keeping = game.keeping;
   ++keeping.turn;
   if (keeping.keeper == nullptr) return;
+  const std::string turn = "kept game turn " + std::to_string(keeping.turn);
   if (!keeping.checksum_known) {
-    keeping.data_checksum = DataFilesChecksum(game.machine.files());
-    keeping.checksum_known = true;
+    try {
+      keeping.data_checksum = DataFilesChecksum(game.machine.files());
+      keeping.checksum_known = true;
+    } catch (const KeptGameError& error) {
+      game.machine.trace().Line(turn + " not kept (" + error.what() + ")");
+      return;
+    }
   }
-  keeping.keeper->Keep(EncodeKeptGame(game, keeping.turn, keeping.data_checksum));
-  game.machine.trace().Line("kept game turn " + std::to_string(keeping.turn));
+  const std::string failure =
+      keeping.keeper->Keep(EncodeKeptGame(game, keeping.turn, keeping.data_checksum));
+  game.machine.trace().Line(failure.empty() ? turn : turn + " not kept (" + failure + ")");
 }
 
 void ForgetKeptGame(Game& game) {

@@ -26,12 +26,13 @@ class KeptGameError : public std::runtime_error {
   explicit KeptGameError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// Where a game is kept. Keep() replaces what was kept before; neither may throw: a kept game
-// that cannot be written is no reason to stop the game itself.
+// Where a game is kept. Keep() replaces what was kept before and returns "" or, when the game
+// could not be kept, why not in a few words; neither may throw: a kept game that cannot be
+// written is no reason to stop the game itself.
 class GameKeeper {
  public:
   virtual ~GameKeeper() = default;
-  virtual void Keep(const std::string& bytes) = 0;
+  virtual std::string Keep(const std::string& bytes) = 0;
   virtual void Forget() = 0;
 };
 
@@ -43,7 +44,9 @@ struct Keeping {
   bool checksum_known = false;
 };
 
-// The three data files as the machine's files find them; a missing one counts as missing.
+// The three data files as the machine's files find them; a missing one counts as missing. One
+// that is there but is no regular file, or is far longer than any data file, is never read (nor
+// waited for): KeptGameError says which and why.
 uint64_t DataFilesChecksum(const Files& files);
 
 // The bytes of the game as it stands now, at the start of turn `turn`.

@@ -1,6 +1,5 @@
 #include "game/kept_game_file.h"
 
-#include <ctime>
 #include <system_error>
 
 #include "platform/errors.h"
@@ -39,22 +38,43 @@ std::optional<std::string> ReadKept(const Folder& folder) {
 KeptGameFile::KeptGameFile(std::filesystem::path folder, std::FILE* err)
     : folder_(std::move(folder)), err_(err) {}
 
-void KeptGameFile::Keep(const std::string& bytes) {
+bool KeptGameFile::Held() {
+  if (!hold_) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    // A folder where no lock can be made (read-only, say) is no reason not to try: keeping
+    // there says what fails.
+    hold_ = NameLock::Take(folder_, kLockName, lock_);
+    if (*hold_ == NameLock::Result::kBusy && err_ != nullptr) {
+      std::fprintf(err_,
+                   "toberick: another game is being played and kept in %s: this one is a new "
+                   "game, not kept\n",
+                   folder_.c_str());
+    }
+  }
+  return *hold_ != NameLock::Result::kBusy;
+}
+
+std::string KeptGameFile::Keep(const std::string& bytes) {
+  if (!Held()) return "another game is being played and kept there";
   try {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     ReplaceFile(folder_, kFileName, bytes);
+    return {};
   } catch (const std::exception& e) {
     if (!failure_told_ && err_ != nullptr) {
       std::fprintf(err_, "toberick: the game cannot be kept in %s: %s\n", folder_.c_str(),
                    e.what());
     }
     failure_told_ = true;
+    return e.what();
   }
 }
 
 // The name goes (a link there as the link, never what it points at).
 void KeptGameFile::Forget() {
+  if (!Held()) return;
   std::error_code ec;
   std::filesystem::remove(path(), ec);
   if (ec && err_ != nullptr)
@@ -62,7 +82,15 @@ void KeptGameFile::Forget() {
                  ec.message().c_str());
 }
 
+void KeptGameFile::Tell(const std::string& line) const {
+  std::error_code ec;
+  if (err_ == nullptr || !std::filesystem::exists(std::filesystem::symlink_status(path(), ec)))
+    return;
+  std::fprintf(err_, "toberick: %s\n", line.c_str());
+}
+
 std::optional<KeptGame> KeptGameFile::Load(uint64_t data_checksum, const std::string& stamp) {
+  if (!Held()) return std::nullopt;
   std::optional<PosixFolder> folder;
   try {
     folder.emplace(folder_);
@@ -101,15 +129,6 @@ std::optional<KeptGame> KeptGameFile::Load(uint64_t data_checksum, const std::st
     }
     return std::nullopt;
   }
-}
-
-std::string LocalStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M", &local);
-  return text;
 }
 
 }  // namespace tob::game

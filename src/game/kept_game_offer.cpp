@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "game/top_ten.h"
+
 #include "mmouse/mouse.h"
 #include "platform/published/awaiting.h"
 
@@ -154,7 +156,17 @@ bool OfferKeptGame(Machine& machine, const KeptGame& kept) {
 }
 
 std::optional<KeptGame> OfferKeptGameFrom(Machine& machine, KeptGameFile& file) {
-  std::optional<KeptGame> kept = file.Load(DataFilesChecksum(machine.files()), LocalStamp());
+  if (!file.Held()) return std::nullopt;  // another window plays it
+  uint64_t data_checksum = 0;
+  try {
+    data_checksum = DataFilesChecksum(machine.files());
+  } catch (const KeptGameError& error) {
+    // The game itself refuses that file in a moment; the kept game stays as it is for a run
+    // whose data files can be read.
+    file.Tell(std::string("the kept game is not offered: ") + error.what());
+    return std::nullopt;
+  }
+  std::optional<KeptGame> kept = file.Load(data_checksum, AsideStamp(machine.clock()));
   if (kept && !OfferKeptGame(machine, *kept)) {
     file.Forget();
     kept.reset();

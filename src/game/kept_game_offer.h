@@ -26,7 +26,8 @@ std::vector<OverlayMark> KeptGameMarks(const KeptGame& kept);
 bool OfferKeptGame(Machine& machine, const KeptGame& kept);
 
 // At the start of a run: the game kept in file, offered. Nothing when there is none, when it
-// cannot be used (it is set aside then) or when the player declines (it is removed then).
+// cannot be used (it is set aside then), when the player declines (it is removed then), or when
+// another run is playing it (it is left alone then, and this run's game is not kept).
 std::optional<KeptGame> OfferKeptGameFrom(Machine& machine, KeptGameFile& file);
 
 }  // namespace tob::game

@@ -259,6 +259,27 @@ ScoreSave ScoreTableFile::SaveIn(Folder& folder, const std::string& name, TopEnt
   return result;
 }
 
+std::string ScoreTableFile::Activity() const {
+  if (files_ == nullptr) return {};
+  std::filesystem::path table;
+  try {
+    table = files_->Resolve(name_);
+  } catch (const MachineError&) {
+    return {};  // no name of the folder: no save of it to watch
+  }
+  std::string seen;
+  for (const std::filesystem::path& path :
+       {table, table.parent_path() / TemporaryNameFor(table.filename().string())}) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(path, ec);
+    const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
+    seen += ec ? "-;"
+               : std::to_string(static_cast<long long>(written.time_since_epoch().count())) + "," +
+                     std::to_string(size) + ";";
+  }
+  return seen;
+}
+
 ScoreSave ScoreTableFile::Save(TopEntries& entries, const std::string& stamp,
                                double lock_seconds) const {
   try {

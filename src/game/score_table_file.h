@@ -58,6 +58,11 @@ class ScoreTableFile {
   // lock_seconds: how long to wait for another game's save.
   ScoreSave Save(TopEntries& entries, const std::string& stamp, double lock_seconds = 2) const;
 
+  // What a save changes in the folder (the table and its temporary file: there or not, size,
+  // time written), so that a game waiting for another's save can tell one that goes on from
+  // one that has stopped. Empty for a table in a given folder.
+  std::string Activity() const;
+
  private:
   ScoreSave SaveIn(Folder& folder, const std::string& name, TopEntries& entries,
                    const std::string& stamp) const;

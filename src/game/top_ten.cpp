@@ -1,6 +1,7 @@
 #include "game/top_ten.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,8 @@ constexpr float kMessageScheme = 10;  // white on black, as the move messages
 constexpr const char* kTopFormat = "\\             \\  Score ###   Players #   \\     \\";
 constexpr const char* kMonths = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
 constexpr int kBest = 10;
-constexpr int kBusyRetries = 5;
+// Not a code of the files: the other game's save has stopped (nothing changed for a while).
+constexpr int16_t kDeviceTimeoutStuck = -kDeviceTimeout;
 
 // A text left-aligned in a field of width characters, cut or padded with blanks.
 std::string LeftField(const std::string& text, std::size_t width) {
@@ -49,20 +51,10 @@ std::string DateField(const Date& date) {
   return buf;
 }
 
-// The stamp of a table kept aside: the date and time it was replaced, e.g. 19901215-1407.
-std::string AsideStamp(const Clock& clock) {
-  const Date date = clock.Today();
-  const int minutes = static_cast<int>(clock.TimeOfDay() / 60);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d", date.year % 10000, date.month % 100,
-                date.day % 100, (minutes / 60) % 100, minutes % 60);
-  return buf;
-}
-
 std::string SaveFailureText(const std::string& file, int16_t error) {
   switch (error) {
-    case kDeviceTimeout:
-      return "< Another game is saving " + file + ": this score was not saved >";
+    case kDeviceTimeoutStuck:
+      return "< Another game stopped while saving " + file + ": this score was not saved >";
     case kBadFileMode:
       return "< " + file + " is not a plain file: it is left as it is, scores not saved >";
     case kDiskFull:
@@ -113,6 +105,15 @@ void MakeStorable(std::string& name) {
 }
 
 }  // namespace
+
+std::string AsideStamp(const Clock& clock) {
+  const Date date = clock.Today();
+  const int minutes = static_cast<int>(clock.TimeOfDay() / 60);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d-%02d%02d", date.year % 10000, date.month % 100,
+                date.day % 100, (minutes / 60) % 100, minutes % 60);
+  return buf;
+}
 
 std::string FormatTopLine(const TopEntry& entry) {
   return LeftField(entry.TopName, 15) + "  Score " + NumberField(entry.TopScore, 3) +
@@ -178,10 +179,26 @@ void TopTenBox(modules::Utility& util, InputState& input, float sound_level, Top
   if (win_score > entries[1].TopScore && win_score > run_best) {
     int16_t width = 80, key_char = 0;
     const TopEntries before = entries;
+    const auto started = std::chrono::steady_clock::now();
+    std::string activity = file.Activity();
+    auto changed = started;
     ScoreSave saved = file.Save(entries, AsideStamp(machine.clock()), table.TopLockWait);
-    // Another game is replacing the table (it takes a moment, longer on a slow stick): the
-    // player is told and waits while this one tries again, a few times.
-    for (int tries = 0; saved.error == kDeviceTimeout && tries < kBusyRetries; ++tries) {
+    // Another game is replacing the table (it takes a moment, much longer on a slow disk or
+    // with many games finishing at once): the player is told and this one waits its turn while
+    // the other's save goes on, up to a limit; one that has stopped is not waited for.
+    int16_t busy = kDeviceTimeout;
+    while (saved.error == kDeviceTimeout) {
+      const auto now = std::chrono::steady_clock::now();
+      if (std::string seen = file.Activity(); seen != activity) {
+        activity = std::move(seen);
+        changed = now;
+      }
+      const std::chrono::duration<double> waited = now - started, still = now - changed;
+      if (waited.count() >= table.TopWaitLimit) break;
+      if (still.count() >= table.TopStuckAfter) {
+        busy = kDeviceTimeoutStuck;
+        break;
+      }
       std::string waiting = "< Another game is saving the scores: please wait >";
       util.FlashMessage(width, waiting, 25, key_char, sound_level, kMessageScheme);
       entries = before;
@@ -190,7 +207,12 @@ void TopTenBox(modules::Utility& util, InputState& input, float sound_level, Top
     table.TopError = saved.error;
     std::string told;
     if (saved.error == kDeviceTimeout) {
-      told = SaveFailureText(table.TopFile, saved.error);  // said each time: it passes
+      // Said each time: it passes.
+      told = busy == kDeviceTimeoutStuck
+                 ? SaveFailureText(table.TopFile, busy)
+                 : "< Other games were saving " + table.TopFile + " for " +
+                       std::to_string(static_cast<int>(std::lround(table.TopWaitLimit))) +
+                       " s: this score was not saved >";
     } else if (saved.error != 0) {
       if (!table.TopSaveFailureShown) told = SaveFailureText(table.TopFile, saved.error);
       table.TopSaveFailureShown = true;

@@ -7,6 +7,7 @@
 #include "game/input_helpers.h"
 #include "game/score_table_file.h"
 #include "modules/utility.h"
+#include "platform/clock/clock.h"
 
 namespace tob::game {
 
@@ -21,7 +22,15 @@ struct TopTenTable {
   std::filesystem::path TopFolder;
   bool TopSaveFailureShown = false;  // a failed save is told once a run
   double TopLockWait = 2;  // seconds each try to save waits for another game's save to end
+  // Another game's save is waited for while it goes on (the table or its temporary file
+  // changes at least every TopStuckAfter seconds), up to TopWaitLimit seconds in all.
+  double TopStuckAfter = 10;
+  double TopWaitLimit = 60;
 };
+
+// The stamp of a file set aside (a table that cannot be read, a kept game that cannot be used):
+// the game's date and time of day, e.g. 19901215-1407.
+std::string AsideStamp(const Clock& clock);
 
 // One 48-character table line of an entry in the layout.
 std::string FormatTopLine(const TopEntry& entry);

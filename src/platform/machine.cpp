@@ -62,13 +62,28 @@ Machine::Machine(Host& host, const MachineOptions& options)
 }
 
 void Machine::Await(Awaiting awaiting) {
-  if (awaiting == awaiting_) return;  // a waiting point may say it again at every pass
+  if (awaiting == Awaiting{}) {
+    awaiting_ended_ = !(awaiting_ == Awaiting{});
+    return;
+  }
+  const bool ended = awaiting_ended_;
+  awaiting_ended_ = false;
+  if (awaiting == awaiting_ && !ended) return;  // a waiting point may say it again at every pass
   awaiting_ = std::move(awaiting);
   ++awaiting_generation_;
   if (trace_.enabled()) trace_.Line(AwaitingLine(awaiting_));
 }
 
+void Machine::SettleAwaiting() {
+  if (!awaiting_ended_) return;
+  awaiting_ended_ = false;
+  awaiting_ = {};
+  ++awaiting_generation_;
+  if (trace_.enabled()) trace_.Line(AwaitingLine(awaiting_));
+}
+
 void Machine::Idle() {
+  SettleAwaiting();
   host_.Idle(*this);
   clock_.StartPass();
   periodic_served_ = false;
@@ -160,6 +175,9 @@ void Machine::RestoreState(RecordReader& in) {
   awaiting.note = in.Text(kLongestText);
   // Said before, so not traced again: the game goes on as if it had never stopped.
   awaiting_ = std::move(awaiting);
+  // A record is made between waiting points (a kept game at the start of a turn): one it holds
+  // is a point the game was done with, whose end is still to be said at the next pass.
+  awaiting_ended_ = !(awaiting_ == Awaiting{});
   ++awaiting_generation_;
   random_.set_state(random);
   periodic_enabled_ = periodic;

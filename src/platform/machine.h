@@ -85,6 +85,10 @@ class Machine {
   // What the game waits for now (see awaiting.h), for the hosts' buttons and speech. The game
   // says it at each waiting point and again when it is done waiting (kind kNothing); a change
   // is traced as one "await ..." line. The game's rules never read it.
+  // That it waits for nothing is published at its next pass, and only when no other waiting
+  // point came first: a game going from one question straight to the next, or ended while it
+  // waits (a kill, a closed window), never says in between that it waits for nothing. A point
+  // said again after its end (the same question asked anew) counts as a new one.
   void Await(Awaiting awaiting);
   const Awaiting& awaiting() const { return awaiting_; }
   // Changes whenever the description does.
@@ -136,6 +140,9 @@ class Machine {
   Overlay overlay_;
   Awaiting awaiting_;
   uint64_t awaiting_generation_ = 0;
+  // The game is done with awaiting_: that it waits for nothing is published at the next pass.
+  bool awaiting_ended_ = false;
+  void SettleAwaiting();
   HostChoices host_choices_;
   std::string command_line_;
   std::string exit_reason_;

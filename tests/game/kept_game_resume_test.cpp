@@ -21,7 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 
 struct MemoryKeeper final : GameKeeper {
-  void Keep(const std::string& bytes) override { kept = bytes; }
+  std::string Keep(const std::string& bytes) override {
+    kept = bytes;
+    every_turn.push_back(bytes);
+    return {};
+  }
+  std::vector<std::string> every_turn;
   void Forget() override { kept.reset(); }
   std::optional<std::string> kept;
 };
@@ -80,6 +85,17 @@ GameRun Play(double start_time, int stop_at, const std::optional<std::string>& r
   if (const char* dump = std::getenv("KEPT_GAME_TRACE")) {
     std::ofstream out(dump);
     for (const std::string& line : hm.trace_lines) out << line << "\n";
+  }
+  // The record of every turn of each whole game, for the kept-game fuzzer's seeds (see
+  // fuzz/make_seed_corpus.py --kept-games).
+  if (const char* seeds = std::getenv("KEPT_GAME_RECORDS");
+      seeds != nullptr && stop_at == 0 && !resume) {
+    for (std::size_t turn = 0; turn < keeper.every_turn.size(); ++turn) {
+      std::ofstream(fs::path(seeds) / ("start-" + std::to_string(static_cast<int>(start_time)) +
+                                       "-turn-" + std::to_string(turn + 1)),
+                    std::ios::binary)
+          << keeper.every_turn[turn];
+    }
   }
   for (int page = 0; page < kPageCount; ++page) {
     result.pages.append(reinterpret_cast<const char*>(hm.machine.screen().page_pixels(page)),

@@ -2,11 +2,15 @@
 // cannot be used (damaged, of another version, from other data files, planted links), which are
 // set aside with one line while the game starts as always.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "game/game.h"
@@ -255,6 +259,83 @@ TEST_F(KeptGameFiles, NothingPlantedInTheFolderSendsAWriteOrAReadElsewhere) {
   ASSERT_EQ(::mkfifo(kept().c_str(), 0600), 0);
   ASSERT_EQ(Run(std::string(kTitle) + "kill\n"), 0);
   EXPECT_NE(err_.find("not a plain file"), std::string::npos) << err_;
+}
+
+// A data file that is a FIFO, a device or far too long is never read for the kept game's check:
+// the run ends as it would without keeping, at once, the kept game left where it is for a run
+// whose files can be read, and one line says why it was not offered.
+TEST_F(KeptGameFiles, DataFilesThatCannotBeReadLeaveTheKeptGameAndEndAtOnce) {
+  ASSERT_EQ(Run(std::string(kAnnsFirstTurn) + "kill\n", true), 0);
+  const std::string good = ReadAll(kept());
+  const fs::path dwg = folder_.path() / "TOBERICK.DWG";
+  const std::string drawings = ReadAll(dwg);
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(dwg.c_str(), 0600), 0); }, "a FIFO"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", dwg); }, "a device"},
+      {"a sparse gigabyte",
+       [&] {
+         WriteAll(dwg, drawings);
+         fs::resize_file(dwg, std::uintmax_t{1} << 30);
+       },
+       "larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dwg);
+    c.make();
+    const auto start = std::chrono::steady_clock::now();
+    Run("");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_NE(err_.find("the kept game is not offered: " + dwg.string() + ": " + c.said),
+              std::string::npos)
+        << err_;
+    EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+    EXPECT_EQ(ReadAll(kept()), good);
+    EXPECT_EQ(SetAside(), 0);
+  }
+  fs::remove(dwg);
+  WriteAll(dwg, drawings);
+  ASSERT_EQ(Run("wait-overlay \"Go on with the game of\" 5\nkill\n"), 0);
+}
+
+// Two windows of one player: the one that plays holds the kept game; the second neither offers
+// nor removes nor replaces it, says so once, and plays a game of its own, not kept. Once the
+// first has ended, the game it kept is offered again.
+TEST_F(KeptGameFiles, ASecondRunOnTheFolderLeavesTheGameTheFirstIsPlaying) {
+  ASSERT_EQ(Run(std::string(kAnnsFirstTurn) + "kill\n", true), 0);
+  const std::string first = ReadAll(kept());
+  {
+    KeptGameFile playing(keep(), nullptr);
+    ASSERT_TRUE(playing.Held());
+    ASSERT_EQ(
+        Run(std::string(kTitle) + "expect-no-overlay \"Go on\"\n" + kAnnsFirstTurn + "kill\n"), 0);
+    EXPECT_EQ(ReadAll(kept()), first);
+    EXPECT_NE(err_.find("another game is being played and kept in"), std::string::npos) << err_;
+    EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+    EXPECT_TRUE(Traced("kept game turn 1 not kept (another game is being played and kept there)"));
+  }
+  ASSERT_EQ(Run("wait-overlay \"Go on with the game of\" 5\nkey y\n"
+                "wait-row 24 \"It's your turn Ann\" 5\nkill\n"),
+            0);
+  EXPECT_TRUE(err_.empty()) << err_;
+}
+
+// A turn whose game could not be written says so in the trace, with why.
+TEST_F(KeptGameFiles, ATurnThatCannotBeKeptIsTracedAsNotKept) {
+  fs::remove_all(keep());
+  WriteAll(keep(), "a file where the folder would be");
+  ASSERT_EQ(Run(std::string(kAnnsFirstTurn) + "kill\n", true), 0);
+  EXPECT_FALSE(Traced("kept game turn 1"));
+  const auto line = std::find_if(trace_.begin(), trace_.end(), [](const std::string& l) {
+    return l.starts_with("kept game turn 1 not kept (");
+  });
+  ASSERT_NE(line, trace_.end());
+  EXPECT_NE(err_.find("the game cannot be kept"), std::string::npos) << err_;
 }
 
 // Values a damaged or planted record could hold that would take the game outside its tables or

@@ -415,16 +415,63 @@ TEST_F(TopTenTest, AnotherGameSavingIsSaidAndWaitedFor) {
   EXPECT_EQ(table.TopError, 0);
   EXPECT_EQ(FileText().substr(0, 6), "\"Anna\"");
 
-  // One that never ends: this one gives up after its tries and says so, the file as it was.
+  // One that holds the lock and does nothing more: given up once nothing has changed for a
+  // while, said so, the file as it was.
   table.TopLockWait = 0.02;
+  table.TopStuckAfter = 0.3;
   const std::string before = FileText();
-  FolderLock held(files);
-  run_best = 0;
-  Box("Ben", 1, 50);
-  EXPECT_TRUE(Flashed("< Another game is saving TOBERICK.TOP: this score was not saved >"));
+  {
+    FolderLock held(files);
+    run_best = 0;
+    Box("Ben", 1, 50);
+  }
+  EXPECT_TRUE(
+      Flashed("< Another game stopped while saving TOBERICK.TOP: this score was not saved >"));
   EXPECT_FALSE(Flashed("< TOBERICK.TOP cannot be written here: it keeps the old scores >"));
   EXPECT_EQ(FileText(), before);
   EXPECT_EQ(table.entries[10].TopName, "Ben");  // the run goes on with it
+}
+
+// Games saving one after another on a slow disk hold the lock far longer than one save takes:
+// while their saves go on, this one waits its turn, up to its limit.
+TEST_F(TopTenTest, SavesThatGoOnAreWaitedForUpToTheLimit) {
+  const Files files(folder.path());
+  table.TopLockWait = 0.02;
+  table.TopStuckAfter = 0.3;
+  // The others' temporary file changes every 50 ms, for run_for, under the lock.
+  auto others_saving = [&](double run_for) {
+    return std::thread([&files, this, run_for] {
+      const FolderLock lock(files);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(run_for);
+      for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
+        std::ofstream(folder.path() / "TOBERICK.TOP.new")
+            << std::string(std::size_t(n % 7 + 1), 'x');
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      fs::remove(folder.path() / "TOBERICK.TOP.new");
+    });
+  };
+  {
+    std::thread others = others_saving(1.0);  // longer than the stuck time, shorter than the limit
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Box("Anna", 1, 40);
+    others.join();
+  }
+  EXPECT_EQ(table.TopError, 0);
+  EXPECT_EQ(FileText().substr(0, 6), "\"Anna\"");
+
+  table.TopWaitLimit = 0.6;
+  const std::string before = FileText();
+  {
+    std::thread others = others_saving(1.5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    run_best = 0;
+    Box("Ben", 1, 50);
+    others.join();
+  }
+  EXPECT_TRUE(
+      Flashed("< Other games were saving TOBERICK.TOP for 1 s: this score was not saved >"));
+  EXPECT_EQ(FileText(), before);
 }
 
 TEST_F(TopTenTest, ALinkedTableIsNeitherFollowedNorReplaced) {

@@ -11,6 +11,7 @@
 
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/script_runner.h"
+#include "hosts/headless/stop_signals.h"
 #include "platform/trace/trace_file.h"
 
 namespace tob::headless {
@@ -110,7 +111,11 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
     runner.OnTraceLine(line);
     trace_file.Write(line);
   });
+  // A signal stops the game at its next pass, as the script's kill does, so that the trace
+  // below is closed whole rather than cut in the middle of a buffer.
+  StopSignals stop_signals;
   host.SetIdleHook([&runner, &options](Machine& m) {
+    if (const int sig = StopSignals::Caught(); sig != 0) throw ProgramExit{128 + sig};
     runner.OnIdle(m);
     if (options.companion) options.companion(m);
   });
@@ -135,11 +140,10 @@ int RunHeadless(const HeadlessRunOptions& options, const std::function<int(Machi
   status = runner.Finish(machine, status);
   if (runner.failed()) std::fprintf(err, "%s\n", runner.failure().c_str());
   const std::string trace_failure = trace_file.Close();
-  if (!trace_failure.empty()) {
-    std::fprintf(err, "%s\n", trace_failure.c_str());
-    return 1;
-  }
-  return status;
+  if (!trace_failure.empty()) std::fprintf(err, "%s\n", trace_failure.c_str());
+  std::fflush(err);
+  stop_signals.RaiseCaught();
+  return trace_failure.empty() ? status : 1;
 }
 
 }  // namespace tob::headless

@@ -83,12 +83,20 @@ std::optional<int> Int(const std::string& word) {
   return value;
 }
 
-std::optional<double> Seconds(const std::string& word) {
+// The longest a pass or a wait may be: a day of virtual time.
+constexpr double kLongestSeconds = 24 * 3600.0;
+
+// Seconds; nothing when the word is none, with the range said in out_of_range for a number
+// outside it.
+std::optional<double> Seconds(const std::string& word, std::string* out_of_range = nullptr) {
   double value = 0;
   const char* end = word.data() + word.size();
   auto [ptr, ec] = std::from_chars(word.data(), end, value);
-  if (word.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0 ||
-      value > 24 * 3600.0) {
+  const bool number =
+      !word.empty() && ptr == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
+  if (!number || ec != std::errc() || !std::isfinite(value) || value < 0 ||
+      value > kLongestSeconds) {
+    if (number && out_of_range != nullptr) *out_of_range = " from 0 to 86400 (a day), not " + word;
     return std::nullopt;
   }
   return value;
@@ -124,8 +132,9 @@ struct Arguments {
     cmd.seconds = kDefaultWaitSeconds;
     if (quoted && !words.AtEnd()) {
       if (!waits) return "unexpected words after the text";
-      const auto s = Seconds(words.Word());
-      if (!s) return "expected the time-out in seconds after the text";
+      std::string range;
+      const auto s = Seconds(words.Word(), &range);
+      if (!s) return "expected the time-out in seconds after the text" + range;
       cmd.seconds = *s;
     }
     return "";
@@ -169,8 +178,9 @@ std::string ClickArguments(Arguments& a) {
 std::string MoveArguments(Arguments& a) { return a.Position(); }
 
 std::string PassArguments(Arguments& a) {
-  const auto s = Seconds(a.words.Word());
-  if (!s) return "expected the seconds to pass";
+  std::string range;
+  const auto s = Seconds(a.words.Word(), &range);
+  if (!s) return "expected the seconds to pass" + range;
   a.cmd.seconds = *s;
   return "";
 }

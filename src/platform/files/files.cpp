@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/files/bounded_read.h"
 #include "platform/files/folder.h"
 #include "platform/files/posix_files.h"
 #include "platform/random.h"
@@ -183,29 +183,18 @@ FieldReader::FieldReader(const Files& files, std::string_view name, std::size_t 
     TraceFile(files.trace(), "open", std::string(name) + " read");
     return;
   }
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) {
+  std::unique_ptr<BoundedFile> file;
+  try {
+    file = std::make_unique<BoundedFile>(path, BoundedFile::kNoLimit);
+  } catch (const MachineError& error) {
+    // Anything but a regular file (a FIFO, a device, a folder) is no data file of the game's:
+    // it is never read, and the game says it is missing, as for a name that is not there.
+    if (error.code() != kFileNotFound && error.code() != kBadFileMode) throw;
     TraceFile(files.trace(), "missing", name);
-    Fail(kFileNotFound, name, "file not found");
+    Fail(kFileNotFound, name, error.code() == kFileNotFound ? "file not found" : "not a file");
   }
-  // A file that is there but cannot be looked at (a folder without search permission, an I/O
-  // error) is not a missing file: treating it as one would let a later write replace it.
-  if (ec) Fail(CodeForErrno(ec.value()), name, ec.message());
-  if (status.type() != std::filesystem::file_type::regular) {
-    TraceFile(files.trace(), "missing", name);
-    Fail(kFileNotFound, name, "not a file");
-  }
-  if (const auto size = std::filesystem::file_size(path, ec); !ec) too_long(size);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(kPermissionDenied, name, "cannot open for reading");
-  char chunk[1 << 16];
-  while (data_.size() < max_bytes) {
-    in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, max_bytes - data_.size())));
-    data_.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (!in) break;
-  }
-  if (in.bad()) Fail(kDeviceIoError, name, "read failed");
+  too_long(file->size());
+  data_ = file->ReadUpTo(max_bytes);
   std::size_t eof = data_.find(kCtrlZ);
   if (eof != std::string::npos) data_.resize(eof);
   open_ = true;
@@ -356,24 +345,18 @@ BinaryFile::BinaryFile(const Files& files, std::string_view name) {
     TraceFile(files.trace(), "open", std::string(name) + " binary");
     return;
   }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  try {
+    file_ = std::make_unique<BoundedFile>(path, BoundedFile::kNoLimit);
+  } catch (const MachineError& error) {
+    if (error.code() != kFileNotFound && error.code() != kBadFileMode) throw;
     TraceFile(files.trace(), "missing", name);
     Fail(kFileNotFound, name, "file not found");
   }
-  file_ = std::fopen(path.c_str(), "rb");
-  if (file_ == nullptr) {
-    int err = errno;
-    Fail(CodeForErrno(err), name, std::strerror(err));
-  }
-  auto size = std::filesystem::file_size(path, ec);
-  size_ = ec ? 0 : static_cast<uint64_t>(size);
+  size_ = file_->size();
   TraceFile(files.trace(), "open", std::string(name) + " binary");
 }
 
-BinaryFile::~BinaryFile() {
-  if (file_ != nullptr) std::fclose(file_);
-}
+BinaryFile::~BinaryFile() = default;
 
 std::size_t BinaryFile::ReadAt(uint64_t pos, void* buf, std::size_t n) {
   auto* bytes = static_cast<unsigned char*>(buf);
@@ -383,8 +366,8 @@ std::size_t BinaryFile::ReadAt(uint64_t pos, void* buf, std::size_t n) {
       got = static_cast<std::size_t>(std::min<uint64_t>(n, size_ - pos));
       std::memcpy(bytes, memory_->data() + pos, got);
     }
-  } else if (pos < size_ && SeekTo(file_, pos)) {
-    got = std::fread(bytes, 1, n, file_);
+  } else if (pos < size_) {
+    got = file_->ReadAt(pos, bytes, static_cast<std::size_t>(std::min<uint64_t>(n, size_ - pos)));
   }
   if (got < n) std::memset(bytes + got, 0, n - got);
   return got;

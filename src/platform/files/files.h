@@ -12,6 +12,7 @@
 
 namespace tob {
 
+class BoundedFile;
 class Trace;
 
 class Files {
@@ -137,7 +138,7 @@ class BinaryFile {
   std::size_t ReadAt(uint64_t pos, void* buf, std::size_t n);
 
  private:
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<BoundedFile> file_;
   std::shared_ptr<const std::string> memory_;  // instead of file_, for a file held in memory
   uint64_t size_ = 0;
 };

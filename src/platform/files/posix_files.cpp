@@ -9,10 +9,6 @@
 
 namespace tob {
 
-bool SeekTo(std::FILE* file, uint64_t pos) {
-  return ::fseeko(file, static_cast<off_t>(pos), SEEK_SET) == 0;
-}
-
 int HardLink(const std::filesystem::path& from, const std::filesystem::path& to) {
   return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }

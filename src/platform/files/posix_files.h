@@ -1,15 +1,10 @@
 #pragma once
-// What the machine's files need of POSIX beyond the C++ library: 64-bit seeks, hard links, and a
-// folder's lock. Only the files of platform/ named posix_* include system headers; the rest of
-// the machine's files (files.cpp, folder_lock.cpp) is written over these.
-#include <cstdint>
-#include <cstdio>
+// What the machine's files need of POSIX beyond the C++ library: hard links and a folder's lock
+// (reads go through bounded_read.h). Only the files of platform/ named posix_* include system
+// headers; the rest of the machine's files (files.cpp, folder_lock.cpp) is written over these.
 #include <filesystem>
 
 namespace tob {
-
-// Moves file to byte position pos (beyond 2 GiB too); false when it cannot.
-bool SeekTo(std::FILE* file, uint64_t pos);
 
 // Gives the file from the second name to, failing with EEXIST rather than replacing anything
 // there. 0, or the errno of the failure.

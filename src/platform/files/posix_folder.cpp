@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/files/bounded_read.h"
 #include "platform/files/folder.h"
 #include "platform/files/posix_folder.h"
 
@@ -44,34 +45,6 @@ class Descriptor {
   int fd_;
 };
 
-// Opened with O_NONBLOCK: opening a FIFO would otherwise wait for a writer that never comes.
-std::string ReadOpened(int at, const std::string& name, int flags, std::size_t max_bytes) {
-  Descriptor file(::openat(at, name.c_str(), flags | O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0) {
-    const int err = errno;
-    if (err == ENOENT) Fail(kFileNotFound, name, "file not found");
-    if (err == ELOOP) Fail(kBadFileMode, name, "is a link");
-    FailErrno(err, name);
-  }
-  struct stat st {};
-  if (::fstat(file.get(), &st) != 0) FailErrno(errno, name);
-  if (!S_ISREG(st.st_mode)) Fail(kBadFileMode, name, "not a regular file");
-  const std::size_t limit = max_bytes == std::string::npos ? max_bytes : max_bytes + 1;
-  std::string bytes;
-  char chunk[1 << 14];
-  while (bytes.size() < limit) {
-    const std::size_t want = std::min(sizeof chunk, limit - bytes.size());
-    const ssize_t got = ::read(file.get(), chunk, want);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      FailErrno(errno, name);
-    }
-    if (got == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(got));
-  }
-  return bytes;
-}
-
 }  // namespace
 
 PosixFolder::PosixFolder(const std::filesystem::path& path) : path_(path) {
@@ -97,11 +70,8 @@ Folder::Kind PosixFolder::KindOf(std::string_view name) const {
 
 std::string PosixFolder::Read(std::string_view name, std::size_t max_bytes) const {
   CheckPlainName(name);
-  return ReadOpened(fd_, std::string(name), O_NOFOLLOW, max_bytes);
-}
-
-std::string ReadRegularFile(const std::filesystem::path& path, std::size_t max_bytes) {
-  return ReadOpened(AT_FDCWD, path.string(), 0, max_bytes);
+  const BoundedFile file(std::string(name), BoundedFile::kNoLimit, fd_, /*follow_links=*/false);
+  return file.ReadUpTo(max_bytes == BoundedFile::kNoLimit ? max_bytes : max_bytes + 1);
 }
 
 void PosixFolder::CreateNew(std::string_view name, std::string_view bytes) {

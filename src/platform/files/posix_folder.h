@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/bounded_read.h"  // ReadRegularFile, for a file its caller names
 #include "platform/files/folder.h"
 
 namespace tob {
@@ -35,11 +36,6 @@ class PosixFolder : public Folder {
   std::filesystem::path path_;
   int fd_ = -1;
 };
-
-// The bytes of the regular file at path (a link is followed: the path is the caller's choice), at
-// most max_bytes + 1 of them. Throws MachineError: kFileNotFound, kBadFileMode for a FIFO or
-// device (opened without waiting for a writer, and closed again), kPermissionDenied...
-std::string ReadRegularFile(const std::filesystem::path& path, std::size_t max_bytes);
 
 // Why a stream of lines (a trace) cannot go to path, or "" when it can. A FIFO is fine while a
 // program reads it, and said at once when none does (opening it would wait for ever).

@@ -17,6 +17,7 @@ bool Keyboard::PushExtended(uint8_t scan_code) {
 }
 
 std::string Keyboard::Read() {
+  ++reads_;
   if (buffer_.empty()) return {};
   std::string key = std::move(buffer_.front());
   buffer_.pop_front();

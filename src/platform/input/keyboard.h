@@ -34,6 +34,8 @@ class Keyboard {
   // --- Program side ---
   // Takes the next key without waiting: "" when none, one character, or "\0" + scan code.
   std::string Read();
+  // How often the program has looked for a key with Read(), for tests of what it waits for.
+  uint64_t reads() const { return reads_; }
   bool HasKey() const { return !buffer_.empty(); }
   std::size_t Pending() const { return buffer_.size(); }
   // AX after interrupt 16h function 02h: the shift-flag byte in the low byte.
@@ -43,6 +45,7 @@ class Keyboard {
  private:
   std::deque<std::string> buffer_;
   uint8_t shift_flags_ = 0;
+  uint64_t reads_ = 0;
 };
 
 }  // namespace tob

@@ -1,6 +1,7 @@
 #pragma once
 // An Xvfb of our own for the tests that need a real X display.
 #include <X11/Xlib.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,13 +19,46 @@ extern char** environ;
 
 namespace tob::test {
 
-// An Xvfb of our own on a display number nobody uses; stopped (only it) when done.
+// Debian 12's SDL (2.26) keeps a keyboard text buffer past SDL_Quit, and a window opened later
+// in the same process reads beyond its end (AddressSanitizer: a heap overflow in strlen under
+// SDL_PollEvent, once any test before has used SDL). ctest runs every test in a process of its
+// own; a test program run with more than one test gives every test that opens a display a
+// process of its own too, which runs it alone, and reports here whether it passed. True when
+// this test has been run so.
+inline bool RanInAProcessOfItsOwn(std::string& why) {
+  const ::testing::UnitTest* tests = ::testing::UnitTest::GetInstance();
+  const ::testing::TestInfo* info = tests->current_test_info();
+  if (info == nullptr || tests->test_to_run_count() <= 1 ||
+      std::getenv("TOBERICK_TEST_ALONE") != nullptr)
+    return false;
+  const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  std::string self = "/proc/self/exe", filter = "--gtest_filter=" + name;
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  setenv("TOBERICK_TEST_ALONE", "1", 1);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ);
+  unsetenv("TOBERICK_TEST_ALONE");
+  int status = 0;
+  if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    ADD_FAILURE() << name << " failed in a process of its own (its output is above)";
+  }
+  why = "run in a process of its own (SDL 2.26 overruns a text buffer of an earlier window)";
+  return true;
+}
+
+// An Xvfb of our own on a display number nobody uses; stopped (only it) when done. It also ends
+// by itself when this process does, however it ends (a crash, a kill): the display's own
+// connection, held for as long as the display is, is its last client, and -terminate makes the
+// server end, not reset, once its last client has gone.
 class VirtualDisplay {
  public:
   // size: the screen's, as Xvfb takes it ("1024x768x24"); more: further options of the server
   // ("-extension", "MIT-SHM" for one that offers no shared memory).
+  // False with why when it cannot, or when the test was run in a process of its own instead.
   bool Start(std::string& why, std::string size = "1024x768x24",
              const std::vector<std::string>& more = {}) {
+    if (RanInAProcessOfItsOwn(why)) return false;
     std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < 20 && pid_ <= 0; ++attempt) {
       const int n = 300 + static_cast<int>(random() % 600);
@@ -39,8 +73,9 @@ class VirtualDisplay {
       std::string display = name_;
       char xvfb[] = "Xvfb";
       char screen[] = "-screen", zero[] = "0";
-      char nolisten[] = "-nolisten", tcp[] = "tcp";
-      std::vector<char*> argv = {xvfb, display.data(), screen, zero, size.data(), nolisten, tcp};
+      char nolisten[] = "-nolisten", tcp[] = "tcp", terminate[] = "-terminate";
+      std::vector<char*> argv = {xvfb,        display.data(), screen, zero,
+                                 size.data(), nolisten,       tcp,    terminate};
       std::vector<std::string> options = more;
       for (std::string& option : options) argv.push_back(option.data());
       argv.push_back(nullptr);

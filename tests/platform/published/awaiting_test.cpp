@@ -20,10 +20,38 @@ TEST(Awaiting, EachChangeIsOneTraceLineAndTheSameAgainIsNone) {
   hm.machine.Await(question);  // a waiting point that says it again at every pass
   EXPECT_EQ(hm.machine.awaiting_generation(), before + 1);
   hm.machine.Await({});
+  ASSERT_EQ(hm.trace_lines.size(), 1u) << "the end of waiting is said at the next pass";
+  hm.machine.Idle();
   ASSERT_EQ(hm.trace_lines.size(), 2u);
   EXPECT_EQ(hm.trace_lines[0],
             "await yes-no default N keys Y \"Yes\" N \"No\" words \"Do want \\\"it\\\" (y/N)?\"");
   EXPECT_EQ(hm.trace_lines[1], "await nothing");
+  EXPECT_EQ(hm.machine.awaiting().kind, WaitKind::kNothing);
+}
+
+// From one waiting point straight to the next (or to the program's end) without a pass between,
+// nothing is said in between; the same point asked anew is a new one, said again.
+TEST(Awaiting, AnEndFollowedAtOnceByAnotherPointIsNeverSaid) {
+  headless::HeadlessMachine hm;
+  Awaiting corner;
+  corner.kind = WaitKind::kCorner;
+  Awaiting name;
+  name.kind = WaitKind::kName;
+  hm.machine.Await(corner);
+  hm.machine.Await({});
+  hm.machine.Await(name);
+  hm.machine.Idle();
+  hm.machine.Await({});
+  hm.machine.Await(name);
+  const uint64_t generation = hm.machine.awaiting_generation();
+  hm.machine.Idle();
+  hm.machine.Await({});  // and the program ends here, with no pass after
+  EXPECT_EQ(hm.machine.awaiting_generation(), generation);
+  std::vector<std::string> awaits;
+  for (const std::string& line : hm.trace_lines)
+    if (line.starts_with("await")) awaits.push_back(line);
+  const std::vector<std::string> expected = {"await corner", "await name", "await name"};
+  EXPECT_EQ(awaits, expected);
 }
 
 TEST(Awaiting, KeysAreNamedSoThatEveryLineReadsBack) {
