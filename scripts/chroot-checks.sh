@@ -3,11 +3,10 @@
 # root: that distribution's lintian on the full .changes, the autopkgtest against the built
 # package (the chroot is the test bed: null), the release tarball configured, built and tested on
 # its own (no git, no debian/), and with "reprotest" last reprotest of the source package.
-#   scripts/chroot-checks.sh FOLDER CHANGES DSC TARBALL [reprotest]
+#   scripts/chroot-checks.sh FOLDER CHANGES DSC TARBALL JOBS [reprotest]
 set -euo pipefail
-out=$1 changes=$2 dsc=$3 tarball=$4 reprotest=${5:-}
+out=$1 changes=$2 dsc=$3 tarball=$4 jobs=$5 reprotest=${6:-}
 export DEBIAN_FRONTEND=noninteractive
-jobs=$(nproc)
 apt-get update -qq
 quiet_install() { apt-get install -y -qq --no-install-recommends "$@" >/dev/null; }
 quiet_install lintian autopkgtest

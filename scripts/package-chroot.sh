@@ -45,7 +45,8 @@ git archive --format=tar HEAD debian | tar -x -C "$out/src/$tree"
 version=$(cd "$out/src/$tree" && dpkg-parsechangelog -S Version)
 (cd "$out/src" && dpkg-source -b "$tree" >/dev/null)
 dsc=$out/src/toberick_${version#*:}.dsc
-DEB_BUILD_OPTIONS="parallel=${JOBS:-$(nproc)}" pbuilder build --basetgz "$base" \
+jobs=${JOBS:-$(nproc)}
+DEB_BUILD_OPTIONS="parallel=$jobs" pbuilder build --basetgz "$base" \
   --buildresult "$out/result" "$dsc" >"$out/build.log" 2>&1 || {
   tail -n 80 "$out/build.log"
   echo "package-chroot: the build failed (log $out/build.log)" >&2
@@ -58,5 +59,5 @@ changes=$out/result/toberick_${version#*:}_$(dpkg-architecture -q DEB_HOST_ARCH)
 
 cp scripts/lintian-check.sh "$out/"
 pbuilder execute --basetgz "$base" --bindmounts "$out" -- scripts/chroot-checks.sh "$out" \
-  "$changes" "$out/result/$(basename "$dsc")" "$tarball" ${REPROTEST:+reprotest} \
+  "$changes" "$out/result/$(basename "$dsc")" "$tarball" "$jobs" ${REPROTEST:+reprotest} \
   2>&1 | tee "$out/checks.log"
