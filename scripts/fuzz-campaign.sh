@@ -13,6 +13,8 @@ root=$PWD
 runs=${RUNS:-10000000}
 jobs=${JOBS:-6}
 out=${BUILD_DIR:-build-fuzz}
+# A release tarball has no corpora: the seeds are made again from the shipped data files.
+[ -d fuzz/corpus ] || python3 fuzz/make_seed_corpus.py
 
 CC=clang CXX=clang++ BUILD_DIR="$out" scripts/build.sh -DTOBERICK_FUZZ=ON -DTOBERICK_WITH_SDL=OFF \
   -DBUILD_TESTING=OFF -DTOBERICK_BENCH=OFF ${FUZZ_CMAKE_ARGS:-}

@@ -18,7 +18,7 @@ for f in "$bindir/toberick" share/toberick/TOBERICK.DWG share/toberick/TOBERICK.
   share/toberick/TOBERICK.MSC share/man/man6/toberick.6.gz \
   share/applications/org.toberick.toberick.desktop share/metainfo/org.toberick.toberick.metainfo.xml \
   share/icons/hicolor/48x48/apps/toberick.png share/icons/hicolor/scalable/apps/toberick.svg \
-  share/doc/toberick/README share/doc/toberick/copyright share/doc/toberick/changelog.Debian.gz; do
+  share/doc/toberick/README share/doc/toberick/LICENSE; do
   if [ ! -e "$prefix/$f" ]; then
     echo "install-check: not installed: $f" >&2
     missing=1

@@ -17,16 +17,30 @@ std::vector<char> Bytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The bytes of a rasterised font depend on the FreeType that hinted it: another version rounds
+// some pixels otherwise. The shipped file is compared byte for byte only where the FreeType in
+// use is the one that made it; everywhere, both files must hold the glyphs the game draws (the
+// tests below), and the builder must make the same bytes run after run (tools/fon).
 TEST(ShippedFontFile, IsWhatTheBuilderMakes) {
   ASSERT_TRUE(std::filesystem::exists(kBuilt / "TOBERICK.FON"))
       << "build the toberick_fon target first";
+#ifdef TOBERICK_FREETYPE
+  const std::string shipped_with = TOBERICK_SHIPPED_FON_FREETYPE, in_use = TOBERICK_FREETYPE;
+  if (in_use != shipped_with) {
+    GTEST_SKIP() << "data/TOBERICK.FON was rasterised with FreeType " << shipped_with
+                 << " and this build has FreeType " << in_use
+                 << ": the bytes are compared only with FreeType " << shipped_with
+                 << "; the glyphs of both files are checked by ShippedFont.*";
+  }
+#endif
   EXPECT_TRUE(Bytes(kShipped / "TOBERICK.FON") == Bytes(kBuilt / "TOBERICK.FON"))
       << "data/TOBERICK.FON is out of date: copy " << (kBuilt / "TOBERICK.FON")
       << " over it and commit it";
 }
 
-// Loaded the way start-up loads it: slot 4, then slot 5.
-class ShippedFont : public ::testing::Test {
+// Loaded the way start-up loads it: slot 4, then slot 5; from the shipped file and from the one
+// this build made, which the game uses when it was built with its tools.
+class ShippedFont : public ::testing::TestWithParam<std::filesystem::path> {
  protected:
   ShippedFont() : headless(Options()) {
     headless.machine.screen().SetGraphicsMode(0, 0);
@@ -36,7 +50,7 @@ class ShippedFont : public ::testing::Test {
   }
   static MachineOptions Options() {
     MachineOptions o = headless::HeadlessOptions();
-    o.folder = kShipped;
+    o.folder = GetParam();
     return o;
   }
   // Where the pen ends after text in slot, from (x, y).
@@ -51,7 +65,7 @@ class ShippedFont : public ::testing::Test {
   FontMini font;
 };
 
-TEST_F(ShippedFont, HasFiveFontsOfTheWholeCharacterSet) {
+TEST_P(ShippedFont, HasFiveFontsOfTheWholeCharacterSet) {
   EXPECT_GE(font.state.registered_slots, 5);
   for (int n = 1; n <= font.state.registered_slots; ++n) {
     EXPECT_EQ(font.slots[n - 1].FirstChar(), 32) << n;
@@ -60,7 +74,7 @@ TEST_F(ShippedFont, HasFiveFontsOfTheWholeCharacterSet) {
   EXPECT_EQ(font.state.last_loaded_slot, 5);
 }
 
-TEST_F(ShippedFont, EveryVisibleCharacterShowsInTheGamesSlots) {
+TEST_P(ShippedFont, EveryVisibleCharacterShowsInTheGamesSlots) {
   for (int16_t slot : {4, 5}) {
     for (int c = 33; c <= 126; ++c) {
       headless.machine.screen().ClearPage(0);
@@ -75,7 +89,7 @@ TEST_F(ShippedFont, EveryVisibleCharacterShowsInTheGamesSlots) {
   }
 }
 
-TEST_F(ShippedFont, WinnersLineFitsTheScreen) {
+TEST_P(ShippedFont, WinnersLineFitsTheScreen) {
   for (const char* name : {"WWWWWWWWWWWWWWW", "MMMMMMMMMMMMMMM", "Prince Toberick"}) {
     const auto [x, y] =
         End(std::string("CONGRATULATIONS  ") + name + ".  You're the winner!", 5, 10, 325);
@@ -85,7 +99,7 @@ TEST_F(ShippedFont, WinnersLineFitsTheScreen) {
   EXPECT_LE(font.slots[4].PixelHeight(), 25);
 }
 
-TEST_F(ShippedFont, SurpriseLinesFitTheWindow) {
+TEST_P(ShippedFont, SurpriseLinesFitTheWindow) {
   // The window's inside runs to about x = 518; the name line is shown with a long everyday name.
   const char* lines[] = {
       "Your wagon has a broken wheel !",
@@ -115,6 +129,11 @@ TEST_F(ShippedFont, SurpriseLinesFitTheWindow) {
   };
   for (const char* line : lines) EXPECT_LE(End(line, 4, 108, 78).first, 518) << line;
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedAndBuilt, ShippedFont, ::testing::Values(kShipped, kBuilt),
+                         [](const ::testing::TestParamInfo<std::filesystem::path>& info) {
+                           return info.index == 0 ? "Shipped" : "Built";
+                         });
 
 }  // namespace
 }  // namespace tob::fontmini::testing

@@ -26,12 +26,78 @@
 namespace tob {
 namespace {
 
-std::vector<float> ReadFloats(const std::filesystem::path& path) {
+// What SDL's disk audio driver writes: the window's own format (mono floats at 48 kHz), which
+// SDL 2 keeps, unless the driver names another in its log, as SDL 3 does (under sdl2-compat it
+// keeps its device at float stereo 48 kHz): "Writing to file [...], format=F32LE channels=2
+// freq=48000".
+struct DiskFormat {
+  SDL_AudioFormat format = AUDIO_F32SYS;
+  int channels = 1;
+  int rate = 48000;
+};
+
+// Reads what the driver says into a DiskFormat while it lives.
+class DiskFormatFromLog {
+ public:
+  DiskFormatFromLog() {
+    SDL_LogGetOutputFunction(&before_, &before_data_);
+    SDL_LogSetOutputFunction(&DiskFormatFromLog::Line, this);
+  }
+  ~DiskFormatFromLog() { SDL_LogSetOutputFunction(before_, before_data_); }
+  DiskFormatFromLog(const DiskFormatFromLog&) = delete;
+  DiskFormatFromLog& operator=(const DiskFormatFromLog&) = delete;
+  DiskFormat format() const { return format_; }
+
+ private:
+  static void Line(void* self, int category, SDL_LogPriority priority, const char* message) {
+    auto* me = static_cast<DiskFormatFromLog*>(self);
+    const char* at = std::strstr(message, "format=");
+    char name[16] = {};
+    int channels = 0, rate = 0;
+    if (at && std::sscanf(at, "format=%15s channels=%d freq=%d", name, &channels, &rate) == 3) {
+      static const std::pair<const char*, SDL_AudioFormat> kNames[] = {
+          {"U8", AUDIO_U8},        {"S8", AUDIO_S8},        {"S16LE", AUDIO_S16LSB},
+          {"S16BE", AUDIO_S16MSB}, {"S32LE", AUDIO_S32LSB}, {"S32BE", AUDIO_S32MSB},
+          {"F32LE", AUDIO_F32LSB}, {"F32BE", AUDIO_F32MSB}};
+      for (const auto& [n, f] : kNames) {
+        if (std::strcmp(n, name) == 0) me->format_ = DiskFormat{f, channels, rate};
+      }
+    }
+    if (me->before_) me->before_(me->before_data_, category, priority, message);
+  }
+  SDL_LogOutputFunction before_ = nullptr;
+  void* before_data_ = nullptr;
+  DiskFormat format_;
+};
+
+// The recording as mono floats at 48 kHz, converted by SDL from the format it was written in.
+std::vector<float> ReadRecording(const std::filesystem::path& path, const DiskFormat& format) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<float> pcm(bytes.size() / sizeof(float));
   // A run that sounded nothing never opened the device, so there may be no file at all.
-  if (!pcm.empty()) std::memcpy(pcm.data(), bytes.data(), pcm.size() * sizeof(float));
+  if (bytes.empty()) return {};
+  const DiskFormat want;
+  if (format.format == want.format && format.channels == want.channels &&
+      format.rate == want.rate) {
+    std::vector<float> pcm(bytes.size() / sizeof(float));
+    std::memcpy(pcm.data(), bytes.data(), pcm.size() * sizeof(float));
+    return pcm;
+  }
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(format.format, static_cast<Uint8>(format.channels), format.rate,
+                         want.format, static_cast<Uint8>(want.channels), want.rate);
+  if (!stream) {
+    ADD_FAILURE() << "SDL cannot convert the recording: " << SDL_GetError();
+    return {};
+  }
+  SDL_AudioStreamPut(stream, bytes.data(), static_cast<int>(bytes.size()));
+  SDL_AudioStreamFlush(stream);
+  std::vector<float> pcm(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) /
+                         sizeof(float));
+  const int got =
+      SDL_AudioStreamGet(stream, pcm.data(), static_cast<int>(pcm.size() * sizeof(float)));
+  pcm.resize(got > 0 ? static_cast<std::size_t>(got) / sizeof(float) : 0);
+  SDL_FreeAudioStream(stream);
   return pcm;
 }
 
@@ -44,18 +110,23 @@ std::vector<float> Record(const std::function<void(Machine&, Host&)>& play,
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  DiskFormat format;
   {
-    std::unique_ptr<Host> host = sdl::CreateSdlHost(sdl::SdlOptions{}, skip_reason);
-    if (!host) return {};
-    MachineOptions options;
-    options.start_time_of_day = 36000;
-    Machine machine(*host, options);
-    play(machine, *host);
+    const DiskFormatFromLog log;
+    {
+      std::unique_ptr<Host> host = sdl::CreateSdlHost(sdl::SdlOptions{}, skip_reason);
+      if (!host) return {};
+      MachineOptions options;
+      options.start_time_of_day = 36000;
+      Machine machine(*host, options);
+      play(machine, *host);
+    }
+    format = log.format();
   }
   unsetenv("SDL_VIDEODRIVER");
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
-  std::vector<float> pcm = ReadFloats(raw);
+  std::vector<float> pcm = ReadRecording(raw, format);
   std::filesystem::remove(raw);
   return pcm;
 }

@@ -1,7 +1,9 @@
-// Accented letters typed through the real window on a virtual display, with dead keys and with a
-// compose key: the window starts with a small compose table of its own, and every letter the
-// game can show must still arrive as its code page 437 character. The table itself: each of its
-// results is one such character, and every accented letter of the code page is in it.
+// Letters typed through the real window on a virtual display, plain and accented with dead keys
+// and with a compose key: the window starts with a small compose table of its own, and every
+// letter the game can show must still arrive as its code page 437 character; the letter of the
+// key that ends a pause never does. Typed with the X test extension, the keys come in as a
+// player's do, whichever SDL the window runs on. The table itself: each of its results is one
+// such character, and every accented letter of the code page is in it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/start_up_environment.h"
@@ -119,6 +122,7 @@ TEST(WindowAccents, DeadKeysAndTheComposeKeyTypeAccentedLetters) {
     XTestFakeMotionEvent(x.display(), -1, 512, 384, 0);  // the keys go where the pointer is
     XSync(x.display(), False);
     Typed(machine, 100);
+    Press(x.display(), XK_y);
     Press(x.display(), XK_dead_acute);
     Press(x.display(), XK_e);
     Press(x.display(), XK_dead_diaeresis);
@@ -127,7 +131,24 @@ TEST(WindowAccents, DeadKeysAndTheComposeKeyTypeAccentedLetters) {
     Press(x.display(), XK_apostrophe);
     Press(x.display(), XK_a);
     Press(x.display(), XK_n);
-    EXPECT_EQ(Typed(machine, 300), "\x82\x9A\xA0n");  // é Ü á n
+    EXPECT_EQ(Typed(machine, 300), "y\x82\x9A\xA0n");  // y é Ü á n
+
+    // F1 pauses; any key ends the pause, and its letter is not the game's. The key comes while
+    // the window waits in the pause, from a hand of its own (a connection of its own to the
+    // display).
+    Press(x.display(), XK_F1);
+    std::thread hand([&x] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      Display* own = XOpenDisplay(x.name().c_str());
+      if (!own) return;
+      Press(own, XK_q);
+      XCloseDisplay(own);
+    });
+    const std::string typed_in_pause = Typed(machine, 600);
+    hand.join();
+    EXPECT_EQ(typed_in_pause + Typed(machine, 100), "");
+    Press(x.display(), XK_n);
+    EXPECT_EQ(Typed(machine, 300), "n");
   }
   unsetenv("LC_ALL");
   setenv("HOME", home_before.c_str(), 1);

@@ -26,6 +26,7 @@
 
 #include "hosts/sdl/driven_host.h"
 #include "hosts/sdl/virtual_display.h"
+#include "hosts/sdl/window_watch.h"
 #endif
 
 namespace tob {
@@ -102,11 +103,12 @@ TEST(WindowChoices, TwoPlayersAreSetUpAndATurnIsPlayedWithTheMouseAlone) {
   double quiet_until = 0;
   const auto begin = Clock::now();
   std::string error;
+  const test::WindowWatch watch;
   std::unique_ptr<Host> window = sdl::CreateSdlHost(sdl::SdlOptions{}, error);
   ASSERT_TRUE(window) << error;
 
   auto click = [&](Machine& machine, const std::string& label) {
-    SDL_Window* w = SDL_GetWindowFromID(1);
+    SDL_Window* w = watch.window();
     ASSERT_NE(w, nullptr);
     int wx = 0, wy = 0, ww = 0, wh = 0;
     SDL_GetWindowPosition(w, &wx, &wy);

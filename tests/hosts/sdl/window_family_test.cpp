@@ -22,6 +22,7 @@
 #include <X11/Xutil.h>
 
 #include "hosts/sdl/virtual_display.h"
+#include "hosts/sdl/window_watch.h"
 
 namespace tob {
 namespace {
@@ -29,13 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::VirtualDisplay;
 using Clock = std::chrono::steady_clock;
-
-SDL_Window* TheWindow() {
-  for (Uint32 id = 1; id < 16; ++id) {
-    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
-  }
-  return nullptr;
-}
 
 void PushKey(SDL_Scancode scancode, SDL_Keycode sym) {
   SDL_Event k{};
@@ -92,6 +86,7 @@ class WindowFamily : public ::testing::Test {
     options.greet_first_start = greet;
     settings_ = options.settings_file;
     std::string error;
+    watch_ = std::make_unique<test::WindowWatch>();
     host_ = sdl::CreateSdlHost(options, error);
     if (!host_) {
       skip_ = error;
@@ -146,6 +141,8 @@ class WindowFamily : public ::testing::Test {
   std::string skip_;
   std::unique_ptr<test::WindowEnvironment> environment_;
   fs::path settings_;
+  SDL_Window* TheWindow() const { return watch_ ? watch_->window() : nullptr; }
+  std::unique_ptr<test::WindowWatch> watch_;  // made before the host, so it outlives it
   std::unique_ptr<Host> host_;
   std::unique_ptr<Machine> machine_;
 };

@@ -164,12 +164,10 @@ TEST_F(WindowInput, PauseHoldsTheGamesClockUntilAnyKeyWhichTheGameDoesNotGet) {
   PushKey(SDL_SCANCODE_F1, SDLK_F1);
   std::thread presser([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    // Any key but A (which opens the aids card from the help card).
+    // Any key but A (which opens the aids card from the help card). Its letter, which comes
+    // as text, is typed on a real keyboard in WindowAccents.*: sdl2-compat, the SDL 2 of SDL 3,
+    // cannot hand a pushed text event on.
     PushKey(SDL_SCANCODE_Q, SDLK_q);
-    SDL_Event t{};
-    t.type = SDL_TEXTINPUT;
-    std::snprintf(t.text.text, sizeof t.text.text, "%s", "q");
-    SDL_PushEvent(&t);
   });
   const auto begin = std::chrono::steady_clock::now();
   machine_->Idle();  // shows the help card and waits for the key
@@ -183,20 +181,15 @@ TEST_F(WindowInput, PauseHoldsTheGamesClockUntilAnyKeyWhichTheGameDoesNotGet) {
   EXPECT_EQ(machine_->keyboard().Read(), "");
 }
 
-TEST_F(WindowInput, KeysAndTextArriveAsBiosKeys) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::snprintf(e.text.text, sizeof e.text.text, "%s", "y\xC3\xA9");
-  SDL_PushEvent(&e);
-  SDL_Event k{};
-  k.type = SDL_KEYDOWN;
-  k.key.keysym.scancode = SDL_SCANCODE_LEFT;
-  k.key.keysym.sym = SDLK_LEFT;
-  SDL_PushEvent(&k);
+// Keys without a letter arrive as extended BIOS keys; letters, which come as text, are typed on a
+// real keyboard in WindowAccents.* (sdl2-compat, the SDL 2 of SDL 3, cannot hand a pushed text
+// event on).
+TEST_F(WindowInput, KeysArriveAsBiosKeys) {
+  PushKey(SDL_SCANCODE_LEFT, SDLK_LEFT);
+  PushKey(SDL_SCANCODE_HOME, SDLK_HOME);
   machine_->Idle();
-  EXPECT_EQ(machine_->keyboard().Read(), "y");
-  EXPECT_EQ(machine_->keyboard().Read(), "\x82");
   EXPECT_EQ(machine_->keyboard().Read(), std::string("\0K", 2));
+  EXPECT_EQ(machine_->keyboard().Read(), std::string("\0G", 2));
   EXPECT_EQ(machine_->keyboard().Read(), "");
 }
 

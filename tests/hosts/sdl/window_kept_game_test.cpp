@@ -30,6 +30,7 @@
 
 #include "hosts/sdl/driven_host.h"
 #include "hosts/sdl/virtual_display.h"
+#include "hosts/sdl/window_watch.h"
 #endif
 
 namespace tob {
@@ -82,10 +83,7 @@ void AnswerYes() {
 }
 
 // A click (button 1 left, 3 right) at a position of the page, through the X server.
-void ClickPage(Display* display, int px, int py, unsigned button = 1) {
-  SDL_Window* w = nullptr;  // the window of this run (each run's window has a new number)
-  for (Uint32 id = 1; id < 16; ++id)
-    if (SDL_Window* found = SDL_GetWindowFromID(id)) w = found;
+void ClickPage(Display* display, SDL_Window* w, int px, int py, unsigned button = 1) {
   int wx = 0, wy = 0, ww = 0, wh = 0;
   SDL_GetWindowPosition(w, &wx, &wy);
   SDL_GetWindowSize(w, &ww, &wh);
@@ -146,6 +144,7 @@ TEST(WindowKeptGame, ClosedMidGameAndAcceptedTheWindowShowsWhatItShowedWhenClose
   std::thread answer;
   {
     std::string error;
+    const test::WindowWatch watch;  // each run's window has a number of its own
     std::unique_ptr<Host> window = sdl::CreateSdlHost(sdl::SdlOptions{}, error);
     ASSERT_TRUE(window) << error;
     std::string typing;
@@ -211,7 +210,7 @@ TEST(WindowKeptGame, ClosedMidGameAndAcceptedTheWindowShowsWhatItShowedWhenClose
           } else {
             square = SquareOfColour(m.screen(), a.note);
           }
-          if (square) ClickPage(x.display(), square->first, square->second, 3);
+          if (square) ClickPage(x.display(), watch.window(), square->first, square->second, 3);
           moved = true;
           quiet_until = now + 0.5;
           break;
@@ -238,6 +237,7 @@ TEST(WindowKeptGame, ClosedMidGameAndAcceptedTheWindowShowsWhatItShowedWhenClose
 
   // Started again: the question, a click on Yes, and the turn as it was.
   std::string error;
+  const test::WindowWatch watch;
   std::unique_ptr<Host> window = sdl::CreateSdlHost(sdl::SdlOptions{}, error);
   ASSERT_TRUE(window) << error;
   std::vector<uint32_t> resumed;
@@ -250,7 +250,7 @@ TEST(WindowKeptGame, ClosedMidGameAndAcceptedTheWindowShowsWhatItShowedWhenClose
     const Awaiting& a = m.awaiting();
     if (!clicked && !a.words.empty() && a.words[0].starts_with("Go on with the game of Ann")) {
       clicked = true;
-      ClickPage(x.display(), 220, 279);  // the Yes button
+      ClickPage(x.display(), watch.window(), 220, 279);  // the Yes button
     }
     if (clicked && a.kind == WaitKind::kSpin && look_at < 0) look_at = now + 0.6;
     if (look_at >= 0 && now >= look_at) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/window_watch.h"
 #include "hosts/shared/frame_presenter.h"
 #include "hosts/shared/overlay_raster.h"
 #include "platform/machine.h"
@@ -233,12 +234,12 @@ TEST(WindowPicture, TheWindowSurfaceHoldsTheWholePictureAfterMarksMove) {
   sdl::SdlOptions options;
   options.settings_file = fs::path(TOBERICK_BINARY_DIR) / "window-surface-settings";
   std::string error;
+  const test::WindowWatch watch;
   std::unique_ptr<Host> host = sdl::CreateSdlHost(options, error);
   if (!host) GTEST_SKIP() << "no SDL here: " << error;
   auto machine_owner = std::make_unique<Machine>(*host, MachineOptions{});
   Machine& machine = *machine_owner;
-  SDL_Window* window = nullptr;
-  for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+  SDL_Window* window = watch.window();
   ASSERT_NE(window, nullptr);
   Screen& screen = machine.screen();
   screen.SetGraphicsMode(0, 0);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/window_watch.h"
 #include "platform/machine.h"
 #include "temp_folder.h"
 
@@ -46,6 +47,7 @@ TEST(WindowScreenshot, F12SavesTheShownShapeInThePictureFolderAndSaysWhere) {
   sdl::SdlOptions options;
   options.picture_folder = folder;
   std::string error;
+  const test::WindowWatch watch;
   std::unique_ptr<Host> host = sdl::CreateSdlHost(options, error);
   if (!host) GTEST_SKIP() << "no SDL here: " << error;
   MachineOptions machine_options;
@@ -64,7 +66,7 @@ TEST(WindowScreenshot, F12SavesTheShownShapeInThePictureFolderAndSaysWhere) {
     EXPECT_EQ(p.extension(), ".png");
     EXPECT_EQ(PngSize(p), std::make_pair(1280, 960));  // 4:3, not the page's 640 x 350
   }
-  SDL_Window* window = SDL_GetWindowFromID(1);
+  SDL_Window* window = watch.window();
   ASSERT_NE(window, nullptr);
   const std::string title = SDL_GetWindowTitle(window);
   EXPECT_EQ(title.rfind("TOBERICK - picture saved to " + folder.string() + "/toberick-", 0), 0u)
