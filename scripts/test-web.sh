@@ -8,7 +8,7 @@ scripts/build-web.sh
 # The headless runner's pictures are the reference the page's pixels are compared with.
 scripts/install-deps.sh
 scripts/build.sh
-# The page's merge of score tables, alone (node comes with emscripten).
-node tests/hosts/web/score_merge_test.js
+# The page's merge of score tables, through the built program (node comes with emscripten).
+node tests/hosts/web/score_merge_test.js "${BUILD_WEB_DIR:-build-web}/site"
 TOBERICK_SITE="${BUILD_WEB_DIR:-build-web}/site" TOBERICK_BINARY="${BUILD_DIR:-build}/toberick" \
   /usr/bin/python3 tests/hosts/web/page_test.py "$@"

@@ -39,6 +39,7 @@ int16_t CodeOf(const std::exception& e) {
 struct ParsedTable {
   std::vector<TopEntry> entries;  // in file order, best first
   int16_t first_error = 0;        // the first line that did not read, or 0
+  bool unreadable_line = false;   // a line that is not an entry (not only too few or too many)
   bool whole() const { return first_error == 0 && entries.size() == kBest; }
 };
 
@@ -64,6 +65,7 @@ ParsedTable Parse(std::string text) {
       table.entries.push_back(std::move(entry));
     } catch (const std::exception& e) {
       if (table.first_error == 0) table.first_error = CodeOf(e);
+      table.unreadable_line = true;
     }
   }
   if (table.first_error == 0 && table.entries.size() < kBest) table.first_error = kInputPastEnd;
@@ -71,10 +73,10 @@ ParsedTable Parse(std::string text) {
   return table;
 }
 
-std::string Format(const TopEntries& entries) {
+// The entries, best first, as the lines of a table file.
+std::string FormatLines(const std::vector<TopEntry>& best_first) {
   FieldText text;
-  for (int i = kBest; i >= 1; --i) {
-    const TopEntry& e = entries[static_cast<std::size_t>(i)];
+  for (const TopEntry& e : best_first) {
     text.WriteText(e.TopName);
     text.WriteNumber(e.TopScore);
     text.WriteNumber(e.TopPlayers);
@@ -84,22 +86,39 @@ std::string Format(const TopEntries& entries) {
   return text.text();
 }
 
+std::string Format(const TopEntries& entries) {
+  return FormatLines(std::vector<TopEntry>(entries.rbegin(), entries.rend() - 1));
+}
+
+// The ranking of the top ten, in one place: the entries of table (best first) with the newer
+// ones (best first) added, each below every entry of its score already there, as the game adds
+// a winner; the best keep of them, best first.
+std::vector<TopEntry> Ranked(const std::vector<TopEntry>& table, const std::vector<TopEntry>& newer,
+                             std::size_t keep) {
+  // Lowest first, so that a stable sort keeps each newer entry below the older ones it ties.
+  std::vector<TopEntry> pool(newer.rbegin(), newer.rend());
+  pool.insert(pool.end(), table.rbegin(), table.rend());
+  std::stable_sort(pool.begin(), pool.end(),
+                   [](const TopEntry& a, const TopEntry& b) { return a.TopScore < b.TopScore; });
+  const std::size_t n = std::min(keep, pool.size());
+  return std::vector<TopEntry>(pool.rbegin(), pool.rbegin() + static_cast<std::ptrdiff_t>(n));
+}
+
 // The winner (entry 0), the file's entries and, for the slots they leave, the entries given;
 // the best eleven in entries, ascending.
 TopEntries Merge(const TopEntries& given, const std::vector<TopEntry>& from_file) {
-  // Ordered as the slots are (0 first, the best last), so that a stable sort keeps the winner
-  // below older entries of the same score.
-  std::vector<TopEntry> pool;
-  pool.reserve(from_file.size() + kBest + 1);
-  pool.push_back(given[0]);
+  std::vector<TopEntry> table = from_file;
   const int missing = kBest - static_cast<int>(std::min<std::size_t>(from_file.size(), kBest));
-  for (int i = 1; i <= missing; ++i) pool.push_back(given[static_cast<std::size_t>(i)]);
-  pool.insert(pool.end(), from_file.rbegin(), from_file.rend());
-  std::stable_sort(pool.begin(), pool.end(),
-                   [](const TopEntry& a, const TopEntry& b) { return a.TopScore < b.TopScore; });
+  for (int i = missing; i >= 1; --i) table.push_back(given[static_cast<std::size_t>(i)]);
+  const std::vector<TopEntry> best = Ranked(table, {given[0]}, kBest + 1);
   TopEntries merged;
-  std::copy(pool.end() - static_cast<std::ptrdiff_t>(merged.size()), pool.end(), merged.begin());
+  std::copy(best.rbegin(), best.rend(), merged.begin());
   return merged;
+}
+
+bool SameEntry(const TopEntry& a, const TopEntry& b) {
+  return a.TopName == b.TopName && a.TopScore == b.TopScore && a.TopPlayers == b.TopPlayers &&
+         a.TopDate == b.TopDate;
 }
 
 std::string AsideName(const std::string& name, const std::string& stamp, int n) {
@@ -156,6 +175,32 @@ void RemoveQuietly(Folder& folder, const std::string& name) {
 }
 
 }  // namespace
+
+TableMerge MergeTables(std::string_view stored, std::string_view base, std::string_view mine) {
+  TableMerge result;
+  std::vector<TopEntry> unmatched = Parse(std::string(base)).entries;
+  std::vector<TopEntry> added;
+  for (const TopEntry& entry : Parse(std::string(mine)).entries) {
+    const auto in_base = std::find_if(unmatched.begin(), unmatched.end(),
+                                      [&](const TopEntry& e) { return SameEntry(e, entry); });
+    if (in_base != unmatched.end())
+      unmatched.erase(in_base);
+    else
+      added.push_back(entry);
+  }
+  if (added.empty()) return result;
+  // Too long to be a table, as a file of that size is: none of it is read.
+  const ParsedTable table =
+      stored.size() <= kMaxScoreFileBytes ? Parse(std::string(stored)) : ParsedTable{{}, 0, true};
+  if (table.unreadable_line) {
+    result.kind = TableMerge::kDamaged;
+    result.text = std::string(mine);
+    return result;
+  }
+  result.kind = TableMerge::kMerged;
+  result.text = FormatLines(Ranked(table.entries, added, kBest));
+  return result;
+}
 
 void SortEntries(TopEntries& entries) {
   std::stable_sort(entries.begin(), entries.end(),

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/files/files.h"
 #include "platform/files/folder.h"
@@ -25,6 +26,22 @@ using TopEntries = std::array<TopEntry, 11>;
 // Ascending by score; equal scores are never swapped, so the entry starting in 0 ends below
 // older entries with the same score.
 void SortEntries(TopEntries& entries);
+
+// What another copy of the game (a second tab of the page) finds when it stores its table: the
+// table stored meanwhile (stored), the one it had read before its game (base) and the one its
+// game wrote (mine), each the text of a table file, empty when there was none.
+struct TableMerge {
+  enum Kind {
+    kNothingNew,  // mine holds no entry that base does not: nothing to store
+    kMerged,      // text: stored with mine's new entries ranked in, the best ten
+    kDamaged,     // stored has a line that is no entry: text is mine, to replace it
+  };
+  Kind kind = kNothingNew;
+  std::string text;
+};
+// Each entry of mine that base does not have (the same entry twice counts twice) goes into
+// stored below its equals there, as the game adds a winner to its file.
+TableMerge MergeTables(std::string_view stored, std::string_view base, std::string_view mine);
 
 // A table is ten short lines; a file beyond this is not one, and is not read.
 inline constexpr std::size_t kMaxScoreFileBytes = 64 * 1024;

@@ -149,6 +149,9 @@ TEST(RelayStop, StoppingClosesEveryRoomAndConnectionWithinASecond) {
   auto guest = rig->Guest(id);
   auto lurker = rig->Connect();
   ASSERT_TRUE(host && guest);
+  // The relay takes a socket's upgrade on its own loop a moment after the client has its answer;
+  // a stop before that cuts the socket (which a client takes as a drop, and comes back from).
+  std::this_thread::sleep_for(100ms);
   const auto start = std::chrono::steady_clock::now();
   rig->server().Stop();
   for (RelayClient* c : {host.get(), guest.get(), lurker.get()}) {

@@ -1,6 +1,7 @@
 #include "hosts/sdl/key_translation.h"
 
 #include "platform/input/keyboard.h"
+#include "platform/input/mouse_driver.h"
 
 namespace tob::sdl {
 namespace {
@@ -118,9 +119,9 @@ uint8_t ShiftFlagsFromMods(uint16_t mods, bool insert_on) {
 
 uint16_t DriverButtons(uint32_t mask) {
   uint16_t bits = 0;
-  if (mask & SDL_BUTTON_LMASK) bits |= 1;
-  if (mask & SDL_BUTTON_RMASK) bits |= 2;
-  if (mask & SDL_BUTTON_MMASK) bits |= 4;
+  if (mask & SDL_BUTTON_LMASK) bits |= kLeftButton;
+  if (mask & SDL_BUTTON_RMASK) bits |= kRightButton;
+  if (mask & SDL_BUTTON_MMASK) bits |= kMiddleButton;
   return bits;
 }
 

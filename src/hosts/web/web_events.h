@@ -1,6 +1,7 @@
 #pragma once
 // What the page tells the program between two of its passes: a list of events of five numbers
-// each. page.js writes the same numbers; a change here is a change there.
+// each. The build writes the page's protocol.js from this file (its enum and constants), from
+// the host keys of bios_keys.h and the buttons of mouse_driver.h, so both sides use one list.
 #include <cstdint>
 
 #include "hosts/shared/bios_keys.h"
@@ -15,7 +16,7 @@ enum class Event : int {
   kText = 2,        // one typed character as a Unicode code point
   kShiftFlags = 3,  // modifier bits, whenever they change
   kPointer = 4,     // x, y in device pixels of the page's viewport
-  kButtons = 5,     // the buttons held: bit 0 left, bit 1 right, bit 2 middle
+  kButtons = 5,     // the buttons held: kLeftButton, kRightButton, kMiddleButton
   kResize = 6,      // the page changed size, or was shown again
   kChoose = 8,      // a choice of the strip: its place in the list, the list's number
   kHidden = 9,      // 1: the tab was hidden, 0: shown again

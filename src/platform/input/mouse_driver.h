@@ -20,6 +20,9 @@ enum class MouseVector {
   kDriver,  // a resident driver
 };
 
+// The buttons a host holds, as bits of SetHostButtons (and of function 3's BX).
+inline constexpr uint16_t kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
+
 class MouseDriver {
  public:
   // The driver case and the button count its reset reports (0xFFFF allowed).
@@ -35,7 +38,7 @@ class MouseDriver {
 
   // --- Host side ---
   void SetHostPosition(int x, int y);  // clamped to the ranges of functions 7 and 8
-  void SetHostButtons(uint16_t bits);  // bit 0 left, bit 1 right, bit 2 middle
+  void SetHostButtons(uint16_t bits);  // kLeftButton | kRightButton | kMiddleButton
   bool pointer_visible() const { return show_count_ > 0; }
   uint16_t host_buttons() const { return button_bits_; }
   int x() const { return x_; }

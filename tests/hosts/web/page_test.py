@@ -329,6 +329,18 @@ class PageTest(PageCase):
         b.keys(Keys.ENTER)
         b.wait_row(24, "Move marker to nearest matching color", 20)
 
+    def test_every_key_the_page_names_is_one_of_the_programs(self):
+        """The page's key table is written with protocol.js, which the build takes from the
+        program's headers: a key the headers renamed would send nothing, and fails here."""
+        b = self.browser
+        b.driver.get(self.url + "index.html")
+        keys = b.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "import('./keys.js').then((m) => done(m.HOST_KEYS), (e) => done(String(e)));")
+        self.assertIsInstance(keys, dict, keys)
+        self.assertEqual([k for k, v in keys.items() if not isinstance(v, int) or v <= 0], [])
+        self.assertEqual(len(set(keys.values())), len(keys), "two keys send the same host key")
+
     def test_title_shows_the_headless_runners_pixels(self):
         work = tempfile.mkdtemp(prefix="toberick-headless-")
         try:
