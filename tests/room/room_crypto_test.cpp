@@ -18,7 +18,7 @@ std::vector<uint8_t> Hex(const std::string& hex) {
   return out;
 }
 
-// The AES-256 cases of the GCM specification's test vectors (McGrew and Viega), numbered as
+// The AES-256 cases of the published AES-GCM test vectors (McGrew and Viega), numbered as
 // there: with no data, with data, and with additional data and a length not a whole block.
 struct Vector {
   int number;

@@ -27,7 +27,7 @@ async function main() {
   }
   assert.throws(() => protocol.encode('Key', {bios: 70000}), RangeError);
 
-  // The GCM specification's test case 16, through WebCrypto.
+  // Published AES-GCM test case 16, through WebCrypto.
   const nist = await subtle.importKey(
       'raw', fromHex('feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308'),
       {name: 'AES-GCM'}, false, ['encrypt']);
