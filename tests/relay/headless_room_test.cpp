@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "relay_rig.h"
+#include "room/room_setup_script.h"
 #include "temp_folder.h"
 
 namespace tob::relay::test {
@@ -24,20 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kHostScript =
-    "wait-row 24 \"Do you want the sound on\" 20\ntype n\n"
-    "wait-row 24 \"Do want to play\"\nkey enter\n"
-    "wait-row 24 \"surprise locations\"\nkey enter\n"
-    "wait-row 24 \"Player's name:\"\ntype Ann\nkey enter\n"
-    "wait-row 24 \"Press the <KEY> for the color\"\ntype g\n"
-    "wait-row 25 \"Press the <KEY> for the corner\"\ntype 1\n"
-    "wait-row 24 \"Player's name:\"\ntype Bob\nkey enter\n"
-    "wait-row 24 \"Press the <KEY> for the color\"\ntype p\n"
-    "wait-row 25 \"Press the <KEY> for the corner\"\ntype 3\n"
-    "wait-row 24 \"Player's name:\"\nkey enter\n"
-    "wait-row 24 \"May Prince Toberick play too\"\nkey enter\n"
-    "wait-row 25 \"Play again (Y/n)?\" 5000\ntype n\n"
-    "wait-row 5 \"Thanks for playing\" 20\n";
+constexpr const char* kHostScript = room::testing::kAnnBobAndPrinceScript;
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path);

@@ -18,6 +18,7 @@
 #include "room/room_crypto.h"
 #include "room/room_guest.h"
 #include "room/room_host.h"
+#include "room/room_setup_script.h"
 #include "temp_folder.h"
 
 namespace tob::room {
@@ -33,20 +34,7 @@ using room::Bot;
 using room::BotAction;
 using room::HandOnMachine;
 
-constexpr const char* kSetup =
-    "wait-row 24 \"Do you want the sound on\" 20\ntype n\n"
-    "wait-row 24 \"Do want to play\"\nkey enter\n"
-    "wait-row 24 \"surprise locations\"\nkey enter\n"
-    "wait-row 24 \"Player's name:\"\ntype Ann\nkey enter\n"
-    "wait-row 24 \"Press the <KEY> for the color\"\ntype g\n"
-    "wait-row 25 \"Press the <KEY> for the corner\"\ntype 1\n"
-    "wait-row 24 \"Player's name:\"\ntype Bob\nkey enter\n"
-    "wait-row 24 \"Press the <KEY> for the color\"\ntype p\n"
-    "wait-row 25 \"Press the <KEY> for the corner\"\ntype 3\n"
-    "wait-row 24 \"Player's name:\"\nkey enter\n"
-    "wait-row 24 \"May Prince Toberick play too\"\nkey enter\n"
-    "wait-row 25 \"Play again (Y/n)?\" 5000\ntype n\n"
-    "wait-row 5 \"Thanks for playing\" 20\n";
+constexpr const char* kSetup = testing::kAnnBobAndPrinceScript;
 
 // The frames of one direction, sealed and opened on the way as the relay would carry them.
 class Wire {
